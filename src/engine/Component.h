@@ -1,0 +1,72 @@
+// A behaviour attached to a scene object; the engine calls its hooks through the frame.
+#pragma once
+
+#include <functional>
+
+#include "engine/Handle.h"
+#include "engine/Routines.h"
+
+namespace tarvelle::engine {
+
+class CircleCollider2D;
+class Engine;
+class SceneObject;
+
+class Component : public Identified {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    [[nodiscard]] SceneObject& Object() const { return *_object; }
+    [[nodiscard]] Engine& GetEngine() const;
+
+    // Only enabled components on active objects get Start, Update and trigger contacts.
+    [[nodiscard]] bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    [[nodiscard]] bool IsActiveAndEnabled() const;
+    [[nodiscard]] bool IsDestroyed() const { return _destroyRequested; }
+
+    // Timed routines owned by this component; they stop when it is disabled or destroyed.
+    // The step runs at once, then again after each wait it asks for.
+    RoutineHandle StartRoutine(std::function<RoutineStep()> step);
+    // Waits the given seconds of scaled game time, then acts once.
+    RoutineHandle WaitThen(float seconds, std::function<void()> act);
+    // Acts now, then again every interval of scaled game time, until stopped.
+    RoutineHandle Every(float seconds, std::function<void()> act);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    // Once, when the component first exists on an active object (after the assembly that made it).
+    virtual void Awake() {}
+    // Once, before its first Update.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // When it is destroyed, at the end of the frame that asked for it.
+    virtual void OnDestroy() {}
+    // When this object's collider begins to touch another one.
+    virtual void OnTriggerEnter2D(CircleCollider2D& /*other*/) {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+    friend class Physics2D;
+
+    SceneObject* _object = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false; // OnEnable ran and OnDisable has not
+    bool _queuedForStart = false;
+    bool _destroyRequested = false;
+};
+
+} // namespace tarvelle::engine

@@ -1,0 +1,452 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace tarvelle::engine {
+
+namespace {
+
+thread_local Engine* t_current = nullptr;
+thread_local std::vector<Engine*> t_live; // engines alive on this thread, oldest first
+
+// Hooks that destroy objects which destroy objects... end here instead of hanging the frame.
+constexpr int MaxDestructionRounds = 64;
+
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (SceneObject* child : root.Children()) {
+        CollectSubtree(*child, out);
+    }
+}
+
+} // namespace
+
+// ----- construction and the current engine
+
+Engine::Engine(EngineConfig config)
+    : _dataFolder(std::move(config.dataFolder)), _random(config.seed), _screen(config.screen),
+      _platform(std::make_unique<Platform>()) {
+    _settings = _dataFolder.empty() ? std::make_unique<Settings>()
+                                    : std::make_unique<Settings>(_dataFolder / Settings::FileName);
+    _resources = Resources(config.assetsRoot.empty() ? Resources::FindPackagedRoot() : config.assetsRoot);
+    _layerNames[0] = "Default";
+    t_live.push_back(this);
+    t_current = this;
+}
+
+Engine::~Engine() {
+    Shutdown();
+    std::erase(t_live, this);
+    if (t_current == this) {
+        t_current = t_live.empty() ? nullptr : t_live.back();
+    }
+}
+
+Engine& Engine::Current() {
+    if (t_current == nullptr) {
+        throw std::logic_error("No engine runs on this thread; create an Engine before using scene objects.");
+    }
+    return *t_current;
+}
+
+Engine* Engine::CurrentOrNull() { return t_current; }
+
+void Engine::MakeCurrent() { t_current = this; }
+
+void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
+    _platform = platform ? std::move(platform) : std::make_unique<Platform>();
+}
+
+// ----- objects
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *object;
+    ref._id = _registry.Register(&ref);
+    ref._registry = &_registry;
+    _objects.push_back(std::move(object));
+    if (parent != nullptr) {
+        ref.SetParent(parent, false);
+    }
+    return ref;
+}
+
+void Engine::Destroy(SceneObject& object) {
+    if (object._destroyRequested) {
+        return;
+    }
+    object._destroyRequested = true;
+    _destroyQueue.push_back(&object);
+    // The object takes part in the rest of the frame, but nothing it timed fires any more.
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (SceneObject* o : subtree) {
+        for (const auto& c : o->_components) {
+            _routines.StopAllOf(*c);
+        }
+    }
+}
+
+void Engine::Destroy(Component& component) {
+    if (component._destroyRequested) {
+        return;
+    }
+    // Disabled at once so it takes no further part in the frame; freed at its end.
+    Disable(component);
+    component._destroyRequested = true;
+    _componentDestroyQueue.push_back(&component);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    if (object.Parent() != nullptr) {
+        object.SetParent(nullptr, true);
+    }
+    object._surviveSceneLoad = true;
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+    for (const auto& object : _objects) {
+        if (object->name == name && object->ActiveInHierarchy()) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+SceneObject& Engine::Instantiate(const Template& objectTemplate, SceneObject* parent) {
+    Assembly assembly(*this);
+    SceneObject& root = objectTemplate(*this);
+    if (parent != nullptr) {
+        root.SetParent(parent, false);
+    }
+    return root;
+}
+
+Engine::Assembly::Assembly(Engine& engine) : _engine(engine) { ++_engine._assemblyDepth; }
+
+Engine::Assembly::~Assembly() {
+    if (--_engine._assemblyDepth == 0) {
+        _engine.FlushAssembly();
+    }
+}
+
+void Engine::SetLayerName(int layer, std::string name) {
+    if (layer < 0 || layer > 31) {
+        throw std::out_of_range("Layer " + std::to_string(layer) + " is outside 0..31.");
+    }
+    _layerNames[static_cast<std::size_t>(layer)] = std::move(name);
+}
+
+int Engine::NameToLayer(std::string_view name) const {
+    for (std::size_t i = 0; i < _layerNames.size(); ++i) {
+        if (!_layerNames[i].empty() && _layerNames[i] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const std::string& Engine::LayerToName(int layer) const {
+    static const std::string none;
+    return layer >= 0 && layer < 32 ? _layerNames[static_cast<std::size_t>(layer)] : none;
+}
+
+// ----- component lifecycle
+
+void Engine::Register(Component& component) {
+    component._id = _registry.Register(&component);
+    component._registry = &_registry;
+    _components.push_back(&component);
+}
+
+void Engine::Awaken(Component& component) {
+    if (component._awoken || component._destroyRequested) {
+        return;
+    }
+    component._awoken = true;
+    component.Awake();
+    if (component._enabled && !component._destroyRequested && component._object->ActiveInHierarchy()) {
+        Enable(component);
+    }
+}
+
+void Engine::Enable(Component& component) {
+    if (component._enabledCalled || component._destroyRequested) {
+        return;
+    }
+    component._enabledCalled = true;
+    if (!component._started && !component._queuedForStart) {
+        component._queuedForStart = true;
+        _startQueue.push_back(&component);
+    }
+    component.OnEnable();
+}
+
+void Engine::Disable(Component& component) {
+    if (!component._enabledCalled) {
+        return;
+    }
+    component._enabledCalled = false;
+    _routines.StopAllOf(component);
+    component.OnDisable();
+}
+
+void Engine::FlushAssembly() {
+    // Awake may open assemblies of its own; each flush takes what is pending at that moment.
+    while (!_pendingAwake.empty()) {
+        std::vector<Component*> pending;
+        pending.swap(_pendingAwake);
+        for (Component* c : pending) {
+            if (!c->_awoken && !c->_destroyRequested && c->_object->ActiveInHierarchy()) {
+                Awaken(*c);
+            }
+        }
+    }
+}
+
+template <typename Hook>
+void Engine::ForEachLiveComponent(Hook hook) {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i];
+        if (c != nullptr && c->_enabledCalled && !c->_destroyRequested) {
+            hook(*c);
+        }
+    }
+}
+
+// ----- the frame
+
+void Engine::Step(float realSeconds) {
+    MakeCurrent();
+    _time.Advance(realSeconds);
+    _physics.Step();
+    RunStartPhase();
+    ForEachLiveComponent([](Component& c) {
+        if (c._started) {
+            c.Update();
+        }
+    });
+    ForEachLiveComponent([](Component& c) {
+        if (c._started) {
+            c.LateUpdate();
+        }
+    });
+    _routines.Run(_time.GameTime(), _time.FrameCount());
+    ProcessDestruction();
+    ProcessSceneLoad();
+    SaveSettings();
+    if (_renderer != nullptr) {
+        _renderer->Render(*this);
+    }
+    _input.EndFrame();
+}
+
+void Engine::RunStartPhase() {
+    _startScratch.clear();
+    _startScratch.swap(_startQueue);
+    for (Component* c : _startScratch) {
+        c->_queuedForStart = false;
+        if (!c->_started && c->_enabledCalled && !c->_destroyRequested) {
+            c->_started = true;
+            c->Start();
+        }
+    }
+    _startScratch.clear();
+}
+
+void Engine::ProcessDestruction() {
+    for (int round = 0; round < MaxDestructionRounds; ++round) {
+        if (_destroyQueue.empty() && _componentDestroyQueue.empty()) {
+            break;
+        }
+        std::vector<Component*> components;
+        components.swap(_componentDestroyQueue);
+        for (Component* c : components) {
+            DestroyComponentNow(*c);
+        }
+        while (!_destroyQueue.empty()) {
+            SceneObject* object = _destroyQueue.front();
+            _destroyQueue.erase(_destroyQueue.begin());
+            DestroyNow(*object);
+        }
+        if (round == MaxDestructionRounds - 1) {
+            Log::Error("Destruction went on for too many rounds in one frame; the rest waits for the next frame.");
+        }
+    }
+    if (_componentsHaveHoles) {
+        std::erase(_components, nullptr);
+        _componentsHaveHoles = false;
+    }
+}
+
+void Engine::DestroyComponentNow(Component& component) {
+    if (component._awoken) {
+        component._awoken = false;
+        component.OnDestroy();
+    }
+    _routines.StopAllOf(component);
+    std::erase(_startQueue, &component);
+    std::erase(_pendingAwake, &component);
+    _registry.Unregister(component._id);
+    std::replace(_components.begin(), _components.end(), &component, static_cast<Component*>(nullptr));
+    _componentsHaveHoles = true;
+    auto& owned = component._object->_components;
+    std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
+}
+
+void Engine::DestroyNow(SceneObject& root) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (SceneObject* o : subtree) {
+        o->_destroyRequested = true;
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            Disable(*o->_components[i]);
+        }
+    }
+    for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            Component& c = *o->_components[i];
+            c._destroyRequested = true;
+            if (c._awoken) {
+                c._awoken = false;
+                c.OnDestroy();
+            }
+        }
+    }
+    if (SceneObject* parent = root.Parent()) {
+        std::erase(parent->_children, &root);
+        root._parent = nullptr;
+    }
+    auto inSubtree = [&](const SceneObject* o) { return std::find(subtree.begin(), subtree.end(), o) != subtree.end(); };
+    auto componentInSubtree = [&](const Component* c) { return inSubtree(c->_object); };
+    std::erase_if(_destroyQueue, inSubtree);
+    std::erase_if(_componentDestroyQueue, componentInSubtree);
+    std::erase_if(_startQueue, componentInSubtree);
+    std::erase_if(_pendingAwake, componentInSubtree);
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->_components) {
+            _routines.StopAllOf(*c);
+            _registry.Unregister(c->_id);
+        }
+        _registry.Unregister(o->_id);
+    }
+    for (Component*& c : _components) {
+        if (c != nullptr && inSubtree(c->_object)) {
+            c = nullptr;
+            _componentsHaveHoles = true;
+        }
+    }
+    std::erase_if(_objects, [&](const std::unique_ptr<SceneObject>& o) { return inSubtree(o.get()); });
+}
+
+// ----- scenes
+
+void Engine::RegisterScene(std::string name, std::function<void(Engine&)> build) {
+    _scenes.push_back({std::move(name), std::move(build)});
+}
+
+void Engine::LoadScene(std::string_view name) {
+    for (std::size_t i = 0; i < _scenes.size(); ++i) {
+        if (_scenes[i].name == name) {
+            _pendingScene = static_cast<int>(i);
+            return;
+        }
+    }
+    throw std::invalid_argument("No scene is named '" + std::string(name) + "'; register it with RegisterScene first.");
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        throw std::out_of_range("No scene has build index " + std::to_string(buildIndex) + "; " +
+                                std::to_string(SceneCount()) + " scenes are registered.");
+    }
+    _pendingScene = buildIndex;
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    LoadScene(buildIndex);
+    ProcessSceneLoad();
+}
+
+const std::string& Engine::ActiveSceneName() const {
+    static const std::string none;
+    return _activeScene >= 0 ? _scenes[static_cast<std::size_t>(_activeScene)].name : none;
+}
+
+void Engine::ProcessSceneLoad() {
+    if (!_pendingScene) {
+        return;
+    }
+    const int index = *_pendingScene;
+    _pendingScene.reset();
+    std::vector<SceneObject*> leaving;
+    for (const auto& object : _objects) {
+        if (object->Parent() == nullptr && !object->_surviveSceneLoad) {
+            leaving.push_back(object.get());
+        }
+    }
+    for (SceneObject* object : leaving) {
+        object->_destroyRequested = true;
+    }
+    for (SceneObject* object : leaving) {
+        DestroyNow(*object);
+    }
+    ProcessDestruction();
+    _activeScene = index;
+    Assembly assembly(*this);
+    _scenes[static_cast<std::size_t>(index)].build(*this);
+}
+
+void Engine::SaveSettings() {
+    if (!_settings->IsDirty()) {
+        return;
+    }
+    try {
+        _settings->Save();
+        _settingsSaveFailed = false;
+    } catch (const FileError& e) {
+        // Reported once per failure streak; the values stay in memory and are tried again.
+        if (!_settingsSaveFailed) {
+            Log::Error(std::string("Saving the settings failed: ") + e.what());
+            _settingsSaveFailed = true;
+        }
+    }
+}
+
+// ----- application events
+
+void Engine::NotifyFocus(bool hasFocus) {
+    MakeCurrent();
+    ForEachLiveComponent([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::NotifyPause(bool paused) {
+    MakeCurrent();
+    ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::Shutdown() {
+    MakeCurrent();
+    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    std::vector<SceneObject*> roots;
+    for (const auto& object : _objects) {
+        if (object->Parent() == nullptr) {
+            roots.push_back(object.get());
+        }
+    }
+    for (SceneObject* object : roots) {
+        object->_destroyRequested = true;
+    }
+    for (SceneObject* object : roots) {
+        DestroyNow(*object);
+    }
+    ProcessDestruction();
+    SaveSettings();
+}
+
+} // namespace tarvelle::engine

@@ -1,0 +1,205 @@
+// The engine of one game run: its objects and components, the frame, scenes and the services.
+//
+// Sections: objects and templates · scenes · the frame · services · application events.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Input.h"
+#include "engine/Physics2D.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Routines.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+#include "engine/Time.h"
+
+namespace tarvelle::engine {
+
+struct EngineConfig {
+    // The persistent data folder; empty keeps settings in memory and stores nothing.
+    std::filesystem::path dataFolder;
+    // The packaged assets; empty looks for them next to the program.
+    std::filesystem::path assetsRoot;
+    std::uint64_t seed = 1;
+    Screen screen;
+};
+
+// Draws a frame from the engine's render data; headless runs have none.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void Render(Engine& engine) = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine running on this thread: the last one made current (a new engine makes itself
+    // current; each frame does too). Parallel simulations run one engine per thread.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+    void MakeCurrent();
+
+    // ----- objects and templates
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Deferred to the end of the frame: the object and its children take part in the rest of
+    // the frame (handles stay alive, Update runs, it can be found) but their routines stop at once.
+    void Destroy(SceneObject& object);
+    // A component destroyed on its own is disabled at once and freed at the end of the frame.
+    void Destroy(Component& component);
+    // The object (moved to the root) survives loading another scene.
+    void DontDestroyOnLoad(SceneObject& object);
+    [[nodiscard]] SceneObject* Find(std::string_view name) const;
+    template <typename T>
+    [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& object : _objects) {
+            if (!includeInactive && !object->ActiveInHierarchy()) {
+                continue;
+            }
+            if (T* t = object->GetComponent<T>()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T>
+    [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& object : _objects) {
+            if (includeInactive || object->ActiveInHierarchy()) {
+                object->GetComponents(out);
+            }
+        }
+        return out;
+    }
+    [[nodiscard]] std::size_t ObjectCount() const { return _objects.size(); }
+
+    // A template builds one object (with children and components) and returns its root.
+    using Template = std::function<SceneObject&(Engine&)>;
+    // Builds the template as one assembly and puts it under the parent (keeping local placement).
+    SceneObject& Instantiate(const Template& objectTemplate, SceneObject* parent = nullptr);
+
+    // While an assembly is open, components added to objects wait for its end before they are
+    // created (Awake) and enabled, so references set by the assembly are in place by then.
+    class Assembly {
+    public:
+        explicit Assembly(Engine& engine);
+        ~Assembly();
+        Assembly(const Assembly&) = delete;
+        Assembly& operator=(const Assembly&) = delete;
+
+    private:
+        Engine& _engine;
+    };
+    [[nodiscard]] bool IsAssembling() const { return _assemblyDepth > 0; }
+
+    // Layer names: 32 layers, "Default" is layer 0.
+    void SetLayerName(int layer, std::string name);
+    [[nodiscard]] int NameToLayer(std::string_view name) const;
+    [[nodiscard]] const std::string& LayerToName(int layer) const;
+
+    // ----- scenes: builders registered in build order (the first has index 0)
+    void RegisterScene(std::string name, std::function<void(Engine&)> build);
+    // Loads at the end of the frame: every object that does not survive scene loads is destroyed,
+    // then the scene is built. Unknown names or indices fail loudly.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    // Loads at once (before the first frame: the start-up scene).
+    void LoadSceneNow(int buildIndex);
+    [[nodiscard]] const std::string& ActiveSceneName() const;
+    [[nodiscard]] int ActiveSceneIndex() const { return _activeScene; }
+    [[nodiscard]] int SceneCount() const { return static_cast<int>(_scenes.size()); }
+
+    // ----- the frame
+    // One frame of the given real duration: time → contacts → Start → Update → LateUpdate →
+    // routines → destruction → scene load → settings save → render → input edges cleared.
+    void Step(float realSeconds);
+    void SetRenderer(FrameRenderer* renderer) { _renderer = renderer; }
+
+    // ----- services
+    [[nodiscard]] Time& GetTime() { return _time; }
+    [[nodiscard]] const Time& GetTime() const { return _time; }
+    [[nodiscard]] Random& GetRandom() { return _random; }
+    [[nodiscard]] Settings& GetSettings() { return *_settings; }
+    [[nodiscard]] const Resources& GetResources() const { return _resources; }
+    [[nodiscard]] Input& GetInput() { return _input; }
+    [[nodiscard]] Physics2D& GetPhysics() { return _physics; }
+    [[nodiscard]] Screen& GetScreen() { return _screen; }
+    [[nodiscard]] Platform& GetPlatform() { return *_platform; }
+    void SetPlatform(std::unique_ptr<Platform> platform);
+    [[nodiscard]] RoutineScheduler& Routines() { return _routines; }
+    [[nodiscard]] const std::filesystem::path& DataFolder() const { return _dataFolder; }
+    [[nodiscard]] ObjectRegistry& Registry() { return _registry; }
+
+    // ----- application events, delivered to every enabled component of an active object
+    void NotifyFocus(bool hasFocus);
+    void NotifyPause(bool paused);
+    // Calls OnApplicationQuit, destroys every object (OnDestroy) and saves the settings.
+    void Shutdown();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void Register(Component& component);
+    void Awaken(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
+    void FlushAssembly();
+    void RunStartPhase();
+    void ProcessDestruction();
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void ProcessSceneLoad();
+    void SaveSettings();
+    template <typename Hook>
+    void ForEachLiveComponent(Hook hook);
+
+    std::filesystem::path _dataFolder;
+    ObjectRegistry _registry;
+    Time _time;
+    Random _random;
+    std::unique_ptr<Settings> _settings;
+    Resources _resources;
+    Input _input;
+    Physics2D _physics;
+    Screen _screen;
+    std::unique_ptr<Platform> _platform;
+    RoutineScheduler _routines;
+    FrameRenderer* _renderer = nullptr;
+
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<Component*> _components; // creation order; null where one was destroyed
+    bool _componentsHaveHoles = false;
+    std::vector<Component*> _startQueue;
+    std::vector<Component*> _startScratch;
+    std::vector<Component*> _pendingAwake;
+    int _assemblyDepth = 0;
+    std::vector<SceneObject*> _destroyQueue;
+    std::vector<Component*> _componentDestroyQueue;
+
+    struct SceneEntry {
+        std::string name;
+        std::function<void(Engine&)> build;
+    };
+    std::vector<SceneEntry> _scenes;
+    int _activeScene = -1;
+    std::optional<int> _pendingScene;
+    std::array<std::string, 32> _layerNames;
+    bool _settingsSaveFailed = false;
+};
+
+} // namespace tarvelle::engine

@@ -1,0 +1,40 @@
+// Whole-file text access for the data folder: read, atomic write, existence, deletion, folders.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tarvelle::engine {
+
+// Raised when a file operation cannot be done; the text names the path and the cause.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace files {
+
+inline constexpr char DirectorySeparator = '/';
+
+[[nodiscard]] bool Exists(const std::filesystem::path& path);
+
+// Reads the whole file; throws FileError when it is missing or unreadable.
+[[nodiscard]] std::string ReadText(const std::filesystem::path& path);
+
+// Writes to a temporary file beside the target, flushes it to disk and renames it over the
+// target, so a reader sees either the old or the new content, never a torn one.
+// Missing parent folders are created. Throws FileError on failure; the target is then untouched.
+void WriteTextAtomic(const std::filesystem::path& path, std::string_view text);
+
+// Deletes the file when it exists; returns whether something was deleted. Throws FileError on failure.
+bool Delete(const std::filesystem::path& path);
+
+void CreateDirectories(const std::filesystem::path& path);
+
+// Renames a damaged file out of the way ("<name>.damaged-<n>") and returns the new path.
+std::filesystem::path SetAside(const std::filesystem::path& path);
+
+} // namespace files
+} // namespace tarvelle::engine

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/Files.h"
+
+namespace tarvelle::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+EngineConfig WithFolder(const fs::path& folder) {
+    EngineConfig config;
+    config.dataFolder = folder;
+    return config;
+}
+
+EngineConfig WithSeed(std::uint64_t seed) {
+    EngineConfig config;
+    config.seed = seed;
+    return config;
+}
+
+fs::path FreshFolder(const std::string& name) {
+    fs::path folder = fs::temp_directory_path() / ("tarvelle-engine-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    return folder;
+}
+
+TEST(EngineTest, SettingsSetDuringAFrameAreReadBackByTheNextStart) {
+    const fs::path folder = FreshFolder("settings");
+    {
+        Engine engine(WithFolder(folder));
+        engine.GetSettings().SetInt("PREF_COLOR", 3);
+        engine.GetSettings().SetFloat("GAME_SPEED_PREF", 2.25f);
+        engine.Step(1.0f / 60);
+        EXPECT_TRUE(files::Exists(folder / Settings::FileName)) << "a dirty store is saved at the end of the frame";
+        engine.GetSettings().SetString("name", "last words");
+    } // shutting down saves what the last frame did not
+    Engine next(WithFolder(folder));
+    EXPECT_EQ(next.GetSettings().GetInt("PREF_COLOR"), 3);
+    EXPECT_EQ(next.GetSettings().GetFloat("GAME_SPEED_PREF"), 2.25f);
+    EXPECT_EQ(next.GetSettings().GetString("name"), "last words");
+    EXPECT_EQ(next.DataFolder(), folder);
+    fs::remove_all(folder);
+}
+
+TEST(EngineTest, EachThreadHasItsOwnCurrentEngine) {
+    Engine outer;
+    {
+        Engine inner;
+        EXPECT_EQ(&Engine::Current(), &inner);
+        outer.Step(0.01f);
+        EXPECT_EQ(&Engine::Current(), &outer) << "a frame makes its engine current";
+        Engine* seenOnThread = nullptr;
+        std::thread worker([&] {
+            EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+            Engine own;
+            seenOnThread = &Engine::Current();
+            EXPECT_EQ(seenOnThread, &own);
+        });
+        worker.join();
+        EXPECT_NE(seenOnThread, nullptr);
+        inner.MakeCurrent();
+    }
+    EXPECT_EQ(&Engine::Current(), &outer) << "a destroyed engine hands over to one still alive";
+}
+
+TEST(EngineTest, TheSeedMakesTheRun) {
+    Engine a(WithSeed(42));
+    Engine b(WithSeed(42));
+    Engine c(WithSeed(43));
+    std::vector<int> da, db, dc;
+    for (int i = 0; i < 16; ++i) {
+        da.push_back(a.GetRandom().Range(0, 1000));
+        db.push_back(b.GetRandom().Range(0, 1000));
+        dc.push_back(c.GetRandom().Range(0, 1000));
+    }
+    EXPECT_EQ(da, db);
+    EXPECT_NE(da, dc);
+}
+
+} // namespace
+} // namespace tarvelle::engine

@@ -1,0 +1,76 @@
+#include "engine/Camera.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "engine/Engine.h"
+#include "engine/InstanceRegistry.h"
+
+namespace tarvelle::engine {
+
+namespace {
+
+Vector2 Rotate(Vector2 v, float degrees) {
+    if (degrees == 0.0f) {
+        return v;
+    }
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// A minimised window reports a zero size; one pixel keeps every conversion finite.
+Vector2 ScreenSize(const Screen& screen) {
+    return {static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1))};
+}
+
+} // namespace
+
+void Camera::Awake() { InstanceRegistry<Camera>::Add(*this, GetEngine()); }
+
+void Camera::OnDestroy() { InstanceRegistry<Camera>::Remove(*this); }
+
+Camera* Camera::Main(Engine& engine) {
+    Camera* tagged = InstanceRegistry<Camera>::FindFirst(
+        engine, [](const Camera& c) { return c.IsActiveAndEnabled() && c.Object().tag == MainCameraTag; });
+    if (tagged != nullptr) {
+        return tagged;
+    }
+    return InstanceRegistry<Camera>::FindFirst(engine, [](const Camera& c) { return c.IsActiveAndEnabled(); });
+}
+
+float Camera::Aspect() const {
+    const Vector2 size = ScreenSize(GetEngine().GetScreen());
+    return size.x / size.y;
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+    const Vector2 offset{(viewport.x - 0.5f) * 2.0f * OrthographicHalfWidth(), (viewport.y - 0.5f) * 2.0f * orthographicSize};
+    const Vector2 turned = Rotate(offset, Object().Rotation());
+    const Vector3 eye = Object().Position();
+    return {eye.x + turned.x, eye.y + turned.y, eye.z + viewport.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    const Vector3 eye = Object().Position();
+    const Vector2 offset = Rotate({world.x - eye.x, world.y - eye.y}, -Object().Rotation());
+    return {0.5f + offset.x / (2.0f * OrthographicHalfWidth()), 0.5f + offset.y / (2.0f * orthographicSize),
+            world.z - eye.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+    const Vector2 size = ScreenSize(GetEngine().GetScreen());
+    return {screen.x / size.x, screen.y / size.y, screen.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
+    const Vector2 size = ScreenSize(GetEngine().GetScreen());
+    return {viewport.x * size.x, viewport.y * size.y, viewport.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+} // namespace tarvelle::engine

@@ -1,0 +1,31 @@
+// Draws a sprite at its object's place, tinted by a colour; the sprite's world size is its pixel
+// size over its pixels per unit, times the object's scale.
+#pragma once
+
+#include <memory>
+
+#include "engine/Bounds.h"
+#include "engine/Math.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+
+namespace tarvelle::engine {
+
+// How a renderer is clipped by the sprite masks in the scene.
+enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1 };
+
+class SpriteRenderer : public Renderer {
+public:
+    std::shared_ptr<const Sprite> sprite;
+    Color color = Color::White();
+    // Mirrors the picture about its pivot.
+    bool flipX = false;
+    bool flipY = false;
+    SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
+
+    // The world box the drawn sprite covers (rotation and flips included); an empty box at the
+    // object's position when there is no sprite.
+    [[nodiscard]] Bounds WorldBounds() const;
+};
+
+} // namespace tarvelle::engine

@@ -1,0 +1,117 @@
+#include "levels/LevelPersister.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Settings.h"
+#include "levels/LevelFileError.h"
+#include "levels/LevelJson.h"
+#include "levels/LevelRules.h"
+#include "match/Constants.h"
+
+namespace tarvelle {
+
+namespace {
+
+const engine::Resources& ResourcesOf(const LevelStorage& storage) {
+    if (storage.resources == nullptr) {
+        throw std::logic_error("LevelStorage has no packaged resources; set LevelStorage::resources.");
+    }
+    return *storage.resources;
+}
+
+// An empty folder would put the files at the root of the file system.
+const std::filesystem::path& DataFolderOf(const LevelStorage& storage) {
+    if (storage.dataFolder.empty()) {
+        throw std::logic_error("LevelStorage has no data folder; set LevelStorage::dataFolder.");
+    }
+    return storage.dataFolder;
+}
+
+engine::Settings& SettingsOf(const LevelStorage& storage) {
+    if (storage.settings == nullptr) {
+        throw std::logic_error("LevelStorage has no stored settings; set LevelStorage::settings.");
+    }
+    return *storage.settings;
+}
+
+} // namespace
+
+bool LevelPersister::CanLoadFromFile(const LevelStorage& storage, std::int32_t selectedLevel) {
+    if (selectedLevel <= Constants::LevelCount) {
+        return true;
+    }
+    return engine::files::Exists(GetFilePath(storage, selectedLevel));
+}
+
+LevelData LevelPersister::LoadLevel(const LevelStorage& storage, std::int32_t selectedLevel) {
+    if (selectedLevel > Constants::LevelCount) {
+        const std::filesystem::path path = GetFilePath(storage, selectedLevel);
+        engine::Log::Info(path.string());
+        const std::string text = engine::files::ReadText(path);
+        return LevelJson::ParseAndCheck(text, path.string());
+    }
+    const std::string name = std::string(Constants::LevelNameUrlPart) + std::to_string(selectedLevel);
+    const engine::Resources& resources = ResourcesOf(storage);
+    const std::optional<std::filesystem::path> file = resources.Find(name);
+    if (!file.has_value()) {
+        throw engine::FileError("The packaged level resource '" + name + "' was not found in '" +
+                                resources.Root().string() + "'.");
+    }
+    return LevelJson::ParseAndCheck(engine::files::ReadText(*file), file->string());
+}
+
+void LevelPersister::SaveLevel(const LevelStorage& storage, const LevelData& levelData) {
+    Save(storage, GetFilePath(storage, levelData.Id), levelData);
+}
+
+void LevelPersister::Save(const LevelStorage& storage, const std::filesystem::path& levelPath,
+                          const LevelData& levelData) {
+    std::vector<LevelRuleViolation> violations = LevelRules::Check(levelData);
+    if (!violations.empty()) {
+        throw LevelRulesError(levelPath.string(), std::move(violations));
+    }
+    const std::string text = LevelJson::Serialize(levelData, levelPath.string());
+    engine::files::CreateDirectories(GetFolderPath(storage));
+    engine::files::WriteTextAtomic(levelPath, text);
+}
+
+void LevelPersister::DeleteOldLevelFiles(const LevelStorage& storage, std::int32_t currentLevelId) {
+    engine::Settings& settings = SettingsOf(storage);
+    const std::int32_t start = settings.GetInt(LastDeletedLevelIdKey, FirstDeletableLevelId);
+    // 64 bits, so level numbers near the ends of the int range cannot overflow.
+    const std::int64_t limit = static_cast<std::int64_t>(currentLevelId) - KeptLevelsBelowCurrent;
+    if (start >= limit) {
+        settings.SetInt(LastDeletedLevelIdKey, start);
+        return;
+    }
+    std::int32_t deleted = 0;
+    std::int64_t id = start;
+    while (true) {
+        const std::filesystem::path path = GetFilePath(storage, static_cast<std::int32_t>(id));
+        if (engine::files::Exists(path)) {
+            engine::files::Delete(path);
+            ++deleted;
+        }
+        ++id;
+        if (id >= limit || deleted >= MaxDeletionsPerCall) {
+            break;
+        }
+    }
+    settings.SetInt(LastDeletedLevelIdKey, static_cast<std::int32_t>(id - 1));
+}
+
+std::filesystem::path LevelPersister::GetFilePath(const LevelStorage& storage, std::int32_t levelId) {
+    return DataFolderOf(storage).string() + engine::files::DirectorySeparator +
+           std::string(Constants::LevelNameUrlPart) + std::to_string(levelId) + ".json";
+}
+
+std::filesystem::path LevelPersister::GetFolderPath(const LevelStorage& storage) {
+    return DataFolderOf(storage).string() + engine::files::DirectorySeparator + "Levels";
+}
+
+} // namespace tarvelle

@@ -1,0 +1,57 @@
+// Finds, reads, writes and prunes level records: packaged levels 1 to LevelCount and the files
+// of generated levels in the data folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "levels/LevelData.h"
+
+namespace tarvelle::engine {
+class Resources;
+class Settings;
+} // namespace tarvelle::engine
+
+namespace tarvelle {
+
+// Where levels live: the persistent data folder, the packaged resources and the stored
+// settings. The caller owns all three; an operation that needs a missing one throws
+// std::logic_error.
+struct LevelStorage {
+    std::filesystem::path dataFolder;
+    const engine::Resources* resources = nullptr;
+    engine::Settings* settings = nullptr;
+};
+
+class LevelPersister {
+public:
+    LevelPersister() = delete;
+
+    static constexpr const char* LastDeletedLevelIdKey = "lastDeletedLevelId";
+    static constexpr std::int32_t FirstDeletableLevelId = 51;
+    static constexpr std::int32_t KeptLevelsBelowCurrent = 5;
+    static constexpr std::int32_t MaxDeletionsPerCall = 100;
+
+    // A packaged level is assumed present without looking it up.
+    [[nodiscard]] static bool CanLoadFromFile(const LevelStorage& storage, std::int32_t selectedLevel);
+
+    // Refuses a record that is not a level file or that breaks the level rules, with a
+    // LevelFileError naming the file; a missing file or resource gives engine::FileError.
+    [[nodiscard]] static LevelData LoadLevel(const LevelStorage& storage, std::int32_t selectedLevel);
+
+    static void SaveLevel(const LevelStorage& storage, const LevelData& levelData);
+
+    // Refuses (LevelRulesError, nothing written) a record that breaks the level rules, so no
+    // file is stored that could not be loaded again. Creates the folder of generated levels.
+    static void Save(const LevelStorage& storage, const std::filesystem::path& levelPath,
+                     const LevelData& levelData);
+
+    // Deletes the stored files of levels far below currentLevelId, at most MaxDeletionsPerCall
+    // per call, and remembers where it stopped under LastDeletedLevelIdKey.
+    static void DeleteOldLevelFiles(const LevelStorage& storage, std::int32_t currentLevelId);
+
+    [[nodiscard]] static std::filesystem::path GetFilePath(const LevelStorage& storage, std::int32_t levelId);
+    [[nodiscard]] static std::filesystem::path GetFolderPath(const LevelStorage& storage);
+};
+
+} // namespace tarvelle

@@ -29,7 +29,7 @@ Vector2 ScreenSize(const Screen& screen) {
 
 void Camera::Awake() { InstanceRegistry<Camera>::Add(*this, GetEngine()); }
 
-void Camera::OnDestroy() { InstanceRegistry<Camera>::Remove(*this); }
+void Camera::OnDestroy() { InstanceRegistry<Camera>::Remove(*this, GetEngine()); }
 
 Camera* Camera::Main(Engine& engine) {
     Camera* tagged = InstanceRegistry<Camera>::FindFirst(

@@ -18,7 +18,7 @@ Vector2 ScreenSize(const Screen& screen) {
 
 void Canvas::Awake() { InstanceRegistry<Canvas>::Add(*this, GetEngine()); }
 
-void Canvas::OnDestroy() { InstanceRegistry<Canvas>::Remove(*this); }
+void Canvas::OnDestroy() { InstanceRegistry<Canvas>::Remove(*this, GetEngine()); }
 
 float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
@@ -61,7 +61,7 @@ Rect Canvas::ParentRectOf(const SceneObject& object) {
     return {0.0f, 0.0f, screen.x, screen.y};
 }
 
-void Canvas::CollectActive(const Engine& engine, std::vector<Canvas*>& out) {
+void Canvas::CollectActive(Engine& engine, std::vector<Canvas*>& out) {
     InstanceRegistry<Canvas>::Collect(engine, out, [](const Canvas& c) { return c.IsActiveAndEnabled(); });
     // Insertion sort: stable, and free of the buffer a library stable sort may allocate.
     for (std::size_t i = 1; i < out.size(); ++i) {

@@ -44,7 +44,7 @@ public:
     [[nodiscard]] static Rect ParentRectOf(const SceneObject& object);
 
     // The engine's active and enabled canvases, lowest sorting order first (ties in waking order).
-    static void CollectActive(const Engine& engine, std::vector<Canvas*>& out);
+    static void CollectActive(Engine& engine, std::vector<Canvas*>& out);
 
     // Calls visit(SceneObject&, const Rect& screenRect) for this canvas's active objects in draw
     // order: parents before children, earlier siblings before later ones. Objects of nested canvases

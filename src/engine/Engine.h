@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -86,6 +88,16 @@ public:
         return out;
     }
     [[nodiscard]] std::size_t ObjectCount() const { return _objects.size(); }
+
+    // Components that list themselves here (cameras, canvases) are found without walking the scene.
+    template <typename T>
+    [[nodiscard]] std::vector<T*>& Instances() {
+        auto& slot = _instances[std::type_index(typeid(T))];
+        if (!slot) {
+            slot = std::make_unique<InstanceList<T>>();
+        }
+        return static_cast<InstanceList<T>&>(*slot).items;
+    }
 
     // A template builds one object (with children and components) and returns its root.
     using Template = std::function<SceneObject&(Engine&)>;
@@ -180,6 +192,15 @@ private:
     std::unique_ptr<Platform> _platform;
     RoutineScheduler _routines;
     FrameRenderer* _renderer = nullptr;
+
+    struct InstanceListBase {
+        virtual ~InstanceListBase() = default;
+    };
+    template <typename T>
+    struct InstanceList final : InstanceListBase {
+        std::vector<T*> items;
+    };
+    std::unordered_map<std::type_index, std::unique_ptr<InstanceListBase>> _instances;
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components; // creation order; null where one was destroyed

@@ -1,63 +1,38 @@
-// Every awake instance of one component type with the engine it belongs to, in the order they woke,
-// so the engine finds the main camera or the canvases without walking the whole scene.
+// Every awake instance of one component type in one engine, in the order they woke, so the
+// engine finds the main camera or the canvases without walking the whole scene.
 #pragma once
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
+
+#include "engine/Engine.h"
 
 namespace tarvelle::engine {
 
-class Engine;
-
-// Shared by all engines (parallel simulations run one engine per thread), hence the lock; lookups
-// compare the stored engine, never touching another engine's components.
 template <typename T>
 class InstanceRegistry {
 public:
-    static void Add(T& instance, const Engine& engine) {
-        std::lock_guard lock(Shared().mutex);
-        Shared().entries.push_back({&instance, &engine});
-    }
-    static void Remove(const T& instance) {
-        std::lock_guard lock(Shared().mutex);
-        std::erase_if(Shared().entries, [&](const Entry& e) { return e.instance == &instance; });
-    }
-    // The first instance of the engine, in waking order, that the test accepts; null when none does.
+    static void Add(T& instance, Engine& engine) { engine.Instances<T>().push_back(&instance); }
+    static void Remove(const T& instance, Engine& engine) { std::erase(engine.Instances<T>(), &instance); }
+    // The first instance, in waking order, that the test accepts; null when none does.
     template <typename Test>
-    static T* FindFirst(const Engine& engine, Test test) {
-        std::lock_guard lock(Shared().mutex);
-        for (const Entry& e : Shared().entries) {
-            if (e.engine == &engine && test(*e.instance)) {
-                return e.instance;
+    static T* FindFirst(Engine& engine, Test test) {
+        for (T* instance : engine.Instances<T>()) {
+            if (test(*instance)) {
+                return instance;
             }
         }
         return nullptr;
     }
-    // Replaces the contents of out (its capacity is reused) with the engine's accepted instances.
+    // Replaces the contents of out (its capacity is reused) with the accepted instances.
     template <typename Test>
-    static void Collect(const Engine& engine, std::vector<T*>& out, Test test) {
+    static void Collect(Engine& engine, std::vector<T*>& out, Test test) {
         out.clear();
-        std::lock_guard lock(Shared().mutex);
-        for (const Entry& e : Shared().entries) {
-            if (e.engine == &engine && test(*e.instance)) {
-                out.push_back(e.instance);
+        for (T* instance : engine.Instances<T>()) {
+            if (test(*instance)) {
+                out.push_back(instance);
             }
         }
-    }
-
-private:
-    struct Entry {
-        T* instance;
-        const Engine* engine;
-    };
-    struct State {
-        std::mutex mutex;
-        std::vector<Entry> entries;
-    };
-    static State& Shared() {
-        static State state;
-        return state;
     }
 };
 

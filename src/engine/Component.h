@@ -67,6 +67,7 @@ private:
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not
     bool _queuedForStart = false;
     bool _destroyRequested = false;
+    std::size_t _engineIndex = 0; // position in the engine's update list
 };
 
 } // namespace tarvelle::engine

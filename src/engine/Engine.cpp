@@ -110,7 +110,7 @@ void Engine::DontDestroyOnLoad(SceneObject& object) {
 
 SceneObject* Engine::Find(std::string_view name) const {
     for (const auto& object : _objects) {
-        if (object->name == name && object->ActiveInHierarchy()) {
+        if (object->name == name && !object->_dying && object->ActiveInHierarchy()) {
             return object.get();
         }
     }
@@ -160,6 +160,7 @@ const std::string& Engine::LayerToName(int layer) const {
 void Engine::Register(Component& component) {
     component._id = _registry.Register(&component);
     component._registry = &_registry;
+    component._engineIndex = _components.size();
     _components.push_back(&component);
 }
 
@@ -222,7 +223,9 @@ void Engine::ForEachLiveComponent(Hook hook) {
 // ----- the frame
 
 void Engine::Step(float realSeconds) {
+    RequireOutsideFrame("Step");
     MakeCurrent();
+    _inFrame = true;
     _time.Advance(realSeconds);
     _physics.Step();
     RunStartPhase();
@@ -239,6 +242,7 @@ void Engine::Step(float realSeconds) {
     _routines.Run(_time.GameTime(), _time.FrameCount());
     ProcessDestruction();
     ProcessSceneLoad();
+    _inFrame = false;
     SaveSettings();
     if (_renderer != nullptr) {
         _renderer->Render(*this);
@@ -267,19 +271,28 @@ void Engine::ProcessDestruction() {
         std::vector<Component*> components;
         components.swap(_componentDestroyQueue);
         for (Component* c : components) {
-            DestroyComponentNow(*c);
+            if (!c->_object->_dying) {
+                DestroyComponentNow(*c);
+            }
         }
-        while (!_destroyQueue.empty()) {
-            SceneObject* object = _destroyQueue.front();
-            _destroyQueue.erase(_destroyQueue.begin());
-            DestroyNow(*object);
+        // OnDestroy hooks may queue more objects; they are taken in the same pass.
+        for (std::size_t i = 0; i < _destroyQueue.size(); ++i) {
+            SceneObject* object = _destroyQueue[i];
+            if (!object->_dying) {
+                DestroyNow(*object);
+            }
         }
-        if (round == MaxDestructionRounds - 1) {
+        _destroyQueue.clear();
+        if (round == MaxDestructionRounds - 1 && !_componentDestroyQueue.empty()) {
             Log::Error("Destruction went on for too many rounds in one frame; the rest waits for the next frame.");
         }
     }
+    FreeDying();
     if (_componentsHaveHoles) {
         std::erase(_components, nullptr);
+        for (std::size_t i = 0; i < _components.size(); ++i) {
+            _components[i]->_engineIndex = i;
+        }
         _componentsHaveHoles = false;
     }
 }
@@ -293,7 +306,7 @@ void Engine::DestroyComponentNow(Component& component) {
     std::erase(_startQueue, &component);
     std::erase(_pendingAwake, &component);
     _registry.Unregister(component._id);
-    std::replace(_components.begin(), _components.end(), &component, static_cast<Component*>(nullptr));
+    _components[component._engineIndex] = nullptr;
     _componentsHaveHoles = true;
     auto& owned = component._object->_components;
     std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
@@ -322,26 +335,38 @@ void Engine::DestroyNow(SceneObject& root) {
         std::erase(parent->_children, &root);
         root._parent = nullptr;
     }
-    auto inSubtree = [&](const SceneObject* o) { return std::find(subtree.begin(), subtree.end(), o) != subtree.end(); };
-    auto componentInSubtree = [&](const Component* c) { return inSubtree(c->_object); };
-    std::erase_if(_destroyQueue, inSubtree);
-    std::erase_if(_componentDestroyQueue, componentInSubtree);
-    std::erase_if(_startQueue, componentInSubtree);
-    std::erase_if(_pendingAwake, componentInSubtree);
+    // Handles die now; the memory is freed once the whole destruction step is over.
     for (SceneObject* o : subtree) {
+        o->_dying = true;
         for (auto& c : o->_components) {
             _routines.StopAllOf(*c);
             _registry.Unregister(c->_id);
+            _components[c->_engineIndex] = nullptr;
         }
         _registry.Unregister(o->_id);
     }
-    for (Component*& c : _components) {
-        if (c != nullptr && inSubtree(c->_object)) {
-            c = nullptr;
-            _componentsHaveHoles = true;
-        }
+    _componentsHaveHoles = true;
+    _haveDying = true;
+}
+
+void Engine::FreeDying() {
+    if (!_haveDying) {
+        return;
     }
-    std::erase_if(_objects, [&](const std::unique_ptr<SceneObject>& o) { return inSubtree(o.get()); });
+    _haveDying = false;
+    auto ofDying = [](const Component* c) { return c->_object->_dying; };
+    std::erase_if(_componentDestroyQueue, ofDying);
+    std::erase_if(_startQueue, ofDying);
+    std::erase_if(_pendingAwake, ofDying);
+    std::erase_if(_destroyQueue, [](const SceneObject* o) { return o->_dying; });
+    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_dying; });
+}
+
+void Engine::RequireOutsideFrame(const char* operation) const {
+    if (_inFrame) {
+        throw std::logic_error(std::string(operation) +
+                               " was called inside a frame. Use LoadScene, which loads at the end of the frame.");
+    }
 }
 
 // ----- scenes
@@ -369,6 +394,7 @@ void Engine::LoadScene(int buildIndex) {
 }
 
 void Engine::LoadSceneNow(int buildIndex) {
+    RequireOutsideFrame("LoadSceneNow");
     LoadScene(buildIndex);
     ProcessSceneLoad();
 }
@@ -394,7 +420,9 @@ void Engine::ProcessSceneLoad() {
         object->_destroyRequested = true;
     }
     for (SceneObject* object : leaving) {
-        DestroyNow(*object);
+        if (!object->_dying) {
+            DestroyNow(*object);
+        }
     }
     ProcessDestruction();
     _activeScene = index;
@@ -431,6 +459,7 @@ void Engine::NotifyPause(bool paused) {
 }
 
 void Engine::Shutdown() {
+    RequireOutsideFrame("Shutdown");
     MakeCurrent();
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
     std::vector<SceneObject*> roots;
@@ -443,7 +472,9 @@ void Engine::Shutdown() {
         object->_destroyRequested = true;
     }
     for (SceneObject* object : roots) {
-        DestroyNow(*object);
+        if (!object->_dying) {
+            DestroyNow(*object);
+        }
     }
     ProcessDestruction();
     SaveSettings();

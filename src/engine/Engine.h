@@ -68,7 +68,7 @@ public:
     template <typename T>
     [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& object : _objects) {
-            if (!includeInactive && !object->ActiveInHierarchy()) {
+            if (object->_dying || (!includeInactive && !object->ActiveInHierarchy())) {
                 continue;
             }
             if (T* t = object->GetComponent<T>()) {
@@ -81,7 +81,7 @@ public:
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& object : _objects) {
-            if (includeInactive || object->ActiveInHierarchy()) {
+            if (!object->_dying && (includeInactive || object->ActiveInHierarchy())) {
                 object->GetComponents(out);
             }
         }
@@ -129,7 +129,7 @@ public:
     // then the scene is built. Unknown names or indices fail loudly.
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
-    // Loads at once (before the first frame: the start-up scene).
+    // Loads at once; only outside a frame (the start-up scene). Inside a frame use LoadScene.
     void LoadSceneNow(int buildIndex);
     [[nodiscard]] const std::string& ActiveSceneName() const;
     [[nodiscard]] int ActiveSceneIndex() const { return _activeScene; }
@@ -175,6 +175,8 @@ private:
     void ProcessDestruction();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
+    void FreeDying();
+    void RequireOutsideFrame(const char* operation) const;
     void ProcessSceneLoad();
     void SaveSettings();
     template <typename Hook>
@@ -205,6 +207,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components; // creation order; null where one was destroyed
     bool _componentsHaveHoles = false;
+    bool _haveDying = false;
+    bool _inFrame = false;
     std::vector<Component*> _startQueue;
     std::vector<Component*> _startScratch;
     std::vector<Component*> _pendingAwake;

@@ -21,6 +21,21 @@ Value EvaluateKeys(const std::vector<Key>& keys, float t, Get get, Mix mix) {
 
 } // namespace
 
+// Keys are added one by one: GCC 12 at -O3 misreads braced lists of these keys as uninitialised.
+Gradient::Gradient() : Gradient(Color::White()) {}
+
+Gradient::Gradient(Color constant) {
+    _colorKeys.push_back(ColorKey{constant, 0.0f});
+    _alphaKeys.push_back(AlphaKey{constant.a, 0.0f});
+}
+
+Gradient::Gradient(Color from, Color to) {
+    _colorKeys.push_back(ColorKey{from, 0.0f});
+    _colorKeys.push_back(ColorKey{to, 1.0f});
+    _alphaKeys.push_back(AlphaKey{from.a, 0.0f});
+    _alphaKeys.push_back(AlphaKey{to.a, 1.0f});
+}
+
 Gradient::Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys)
     : _colorKeys(std::move(colorKeys)), _alphaKeys(std::move(alphaKeys)) {
     if (_colorKeys.empty()) {

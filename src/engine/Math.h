@@ -111,9 +111,9 @@ public:
         float time = 0.0f;
     };
 
-    Gradient() = default;
-    explicit Gradient(Color constant) : _colorKeys{{constant, 0.0f}}, _alphaKeys{{constant.a, 0.0f}} {}
-    Gradient(Color from, Color to) : _colorKeys{{from, 0.0f}, {to, 1.0f}}, _alphaKeys{{from.a, 0.0f}, {to.a, 1.0f}} {}
+    Gradient();
+    explicit Gradient(Color constant);
+    Gradient(Color from, Color to);
     Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys);
 
     [[nodiscard]] Color Evaluate(float t) const;
@@ -122,8 +122,8 @@ public:
     bool operator==(const Gradient& o) const;
 
 private:
-    std::vector<ColorKey> _colorKeys{{Color::White(), 0.0f}};
-    std::vector<AlphaKey> _alphaKeys{{1.0f, 0.0f}};
+    std::vector<ColorKey> _colorKeys;
+    std::vector<AlphaKey> _alphaKeys;
 };
 
 } // namespace tarvelle::engine

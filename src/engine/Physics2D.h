@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -29,7 +28,9 @@ protected:
 
 private:
     friend class Physics2D;
-    std::uint32_t _serial = 0;
+    static constexpr std::uint32_t Unregistered = UINT32_MAX;
+
+    std::uint32_t _slot = Unregistered; // index in the world's shape list while registered
     Vector2 _previousCenter;
     bool _hasPrevious = false;
 };
@@ -45,7 +46,7 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     [[nodiscard]] bool LayersCollide(int layerA, int layerB) const;
 
-    // World size of a grid cell; about twice the typical shape radius works well.
+    // World size of a grid cell; two to four times the diameter of the commonest shape works well.
     void SetCellSize(float size) { _cellSize = size > 0.0f ? size : 1.0f; }
 
     // Finds the contacts that began since the last step and calls OnTriggerEnter2D on the
@@ -53,23 +54,69 @@ public:
     // step receive no further contacts in it.
     void Step();
 
-    [[nodiscard]] std::size_t ColliderCount() const { return _colliders.size(); }
+    [[nodiscard]] std::size_t ColliderCount() const { return _registeredCount; }
+    // Pairs whose shapes overlapped at the end of the last step.
     [[nodiscard]] std::size_t TouchingPairCount() const { return _touching.size(); }
 
 private:
     friend class CircleCollider2D;
+
+    // One shape as the step sees it; its index in the step's lists is also its slot.
+    struct Shape {
+        CircleCollider2D* collider = nullptr;
+        const SceneObject* object = nullptr;
+        Vector2 from;
+        Vector2 to;
+        float radius = 0.0f;
+        bool takesPart = false;
+    };
+    // What the broad phase reads for every candidate, packed apart from the rest.
+    struct Bounds {
+        Vector2 min; // of the swept circle
+        Vector2 max;
+        const SceneObject* object = nullptr;
+        std::uint32_t layerBit = 0;
+        std::uint32_t collidesWith = 0;
+    };
+    struct CellEntry {
+        std::uint32_t cell = 0; // hash of the cell coordinates; its high bits pick the bucket
+        std::uint32_t shape = 0;
+    };
+
     void Register(CircleCollider2D& collider);
     void Unregister(CircleCollider2D& collider);
 
-    std::vector<CircleCollider2D*> _colliders;
+    void CompactSlots();
+    void CollectShapes();
+    void FillGrid();
+    void CollectCandidates();
+    void FindBeganPairs();
+    void DeliverBegan();
+    void RememberPositions();
+    [[nodiscard]] bool IsLive(std::uint32_t shapeIndex) const;
+
+    // Slots keep their order; a shape that leaves leaves a hole until the next step, so indices
+    // held by the step (and the pair keys of the last one) stay valid while contacts are delivered.
+    std::vector<CircleCollider2D*> _slots;
+    std::size_t _registeredCount = 0;
+    std::size_t _holes = 0;
     std::array<std::uint32_t, 32> _layerMasks{};
     float _cellSize = 1.0f;
-    std::uint32_t _nextSerial = 0;
+    bool _handlersRan = false; // in this step's delivery, so objects may have moved since
 
     // Reused between steps so a steady frame allocates nothing.
+    std::vector<std::uint32_t> _slotRemap;     // last step's slot -> this step's, or Unregistered
+    std::vector<Shape> _shapes;
+    std::vector<Bounds> _bounds;
+    std::vector<std::uint32_t> _wideShapes;    // shapes covering too many cells for the grid
+    std::vector<CellEntry> _cellEntries;       // one for every cell a swept shape covers, in shape order
+    std::vector<std::uint32_t> _bucketStarts;  // counting sort of the entries by bucket
+    std::vector<CellEntry> _sortedEntries;
+    int _bucketShift = 32;
+    std::vector<std::uint64_t> _candidates;    // pair keys: lower slot in the high half
+    std::vector<std::uint64_t> _sortScratch;
     std::vector<std::uint64_t> _touching;      // sorted pair keys of shapes that overlapped at the last step
     std::vector<std::uint64_t> _nextTouching;
-    std::vector<std::uint64_t> _candidates;
     std::vector<std::uint64_t> _began;
 };
 

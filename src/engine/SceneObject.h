@@ -147,6 +147,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyRequested = false;
+    bool _dying = false; // its OnDestroy hooks ran; freed when the destruction step ends
     bool _surviveSceneLoad = false;
 };
 

@@ -1,0 +1,372 @@
+#include "engine/Physics2D.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+namespace tarvelle::engine {
+
+namespace {
+
+// A shape whose swept bounds cover more cells than this is tested against every shape instead:
+// a teleport across the world would otherwise fill the grid with thousands of entries.
+constexpr std::int64_t MaxCellsPerShape = 128;
+// Cell coordinates are clamped here so that absurd positions cannot overflow the conversion;
+// far-off shapes then share edge cells, which costs only candidates.
+constexpr float MaxCellCoordinate = 1.0e9f;
+
+constexpr std::uint64_t PairKey(std::uint32_t lower, std::uint32_t higher) {
+    return (static_cast<std::uint64_t>(lower) << 32) | higher;
+}
+constexpr std::uint32_t LowerOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+constexpr std::uint32_t HigherOf(std::uint64_t key) { return static_cast<std::uint32_t>(key & 0xffffffffu); }
+
+// The cell a coordinate falls in: floor(world / cell size).
+std::int32_t CellCoordinate(float world, float perCell) {
+    const float cells = std::clamp(world * perCell, -MaxCellCoordinate, MaxCellCoordinate);
+    const auto truncated = static_cast<std::int32_t>(cells);
+    return static_cast<float>(truncated) > cells ? truncated - 1 : truncated;
+}
+
+// Fibonacci hashing of the packed cell coordinates; the high bits are the well mixed ones.
+std::uint32_t CellHash(std::int32_t x, std::int32_t y) {
+    const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+                                 static_cast<std::uint32_t>(y);
+    return static_cast<std::uint32_t>((packed * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// Least significant digit first, one byte at a time, skipping the bytes no key differs in:
+// pair keys of a few thousand shapes differ in four of the eight, so this is four linear passes.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+    if (keys.size() < 2) {
+        return;
+    }
+    std::uint64_t differing = 0;
+    for (const std::uint64_t k : keys) {
+        differing |= k ^ keys.front();
+    }
+    scratch.resize(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if ((differing >> shift & 0xffu) == 0) {
+            continue;
+        }
+        std::array<std::uint32_t, 257> starts{};
+        for (const std::uint64_t k : keys) {
+            ++starts[(k >> shift & 0xffu) + 1];
+        }
+        for (std::size_t d = 1; d < starts.size(); ++d) {
+            starts[d] += starts[d - 1];
+        }
+        for (const std::uint64_t k : keys) {
+            scratch[starts[k >> shift & 0xffu]++] = k;
+        }
+        keys.swap(scratch);
+    }
+}
+
+void CheckLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        throw std::out_of_range("Layer " + std::to_string(layer) +
+                                " is outside 0..31; collision layers are the scene object layers.");
+    }
+}
+
+bool PendingDestruction(const SceneObject* object) {
+    for (const SceneObject* o = object; o != nullptr; o = o->Parent()) {
+        if (o->IsDestroyed()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// ----- the shape
+
+Vector2 CircleCollider2D::WorldCenter() const { return Object().TransformPoint(offset).XY(); }
+
+float CircleCollider2D::WorldRadius() const {
+    const Vector3 scale = Object().LossyScale();
+    return radius * std::max(std::abs(scale.x), std::abs(scale.y));
+}
+
+void CircleCollider2D::OnEnable() { GetEngine().GetPhysics().Register(*this); }
+
+void CircleCollider2D::OnDisable() { GetEngine().GetPhysics().Unregister(*this); }
+
+// ----- the world
+
+Physics2D::Physics2D() { _layerMasks.fill(UINT32_MAX); }
+
+void Physics2D::SetLayerCollision(int layerA, int layerB, bool collide) {
+    CheckLayer(layerA);
+    CheckLayer(layerB);
+    const auto a = static_cast<std::size_t>(layerA);
+    const auto b = static_cast<std::size_t>(layerB);
+    if (collide) {
+        _layerMasks[a] |= 1u << b;
+        _layerMasks[b] |= 1u << a;
+    } else {
+        _layerMasks[a] &= ~(1u << b);
+        _layerMasks[b] &= ~(1u << a);
+    }
+}
+
+bool Physics2D::LayersCollide(int layerA, int layerB) const {
+    CheckLayer(layerA);
+    CheckLayer(layerB);
+    return (_layerMasks[static_cast<std::size_t>(layerA)] >> layerB & 1u) != 0;
+}
+
+void Physics2D::Register(CircleCollider2D& collider) {
+    if (collider._slot != CircleCollider2D::Unregistered) {
+        return;
+    }
+    collider._slot = static_cast<std::uint32_t>(_slots.size());
+    // A shape that just arrived (from a pool, say) did not travel from wherever it was before.
+    collider._hasPrevious = false;
+    _slots.push_back(&collider);
+    ++_registeredCount;
+}
+
+void Physics2D::Unregister(CircleCollider2D& collider) {
+    if (collider._slot == CircleCollider2D::Unregistered) {
+        return;
+    }
+    _slots[collider._slot] = nullptr;
+    ++_holes;
+    collider._slot = CircleCollider2D::Unregistered;
+    collider._hasPrevious = false;
+    --_registeredCount;
+}
+
+void Physics2D::Step() {
+    CompactSlots();
+    CollectShapes();
+    FillGrid();
+    CollectCandidates();
+    FindBeganPairs();
+    _touching.swap(_nextTouching);
+    DeliverBegan();
+    RememberPositions();
+}
+
+// Closes the holes left by shapes that went away and carries the last step's pairs over to the
+// new slots. Slots keep their order, so sorted pair keys stay sorted.
+void Physics2D::CompactSlots() {
+    if (_holes == 0) {
+        return;
+    }
+    _holes = 0;
+    _slotRemap.assign(_slots.size(), CircleCollider2D::Unregistered);
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        if (CircleCollider2D* c = _slots[i]) {
+            _slotRemap[i] = next;
+            c->_slot = next;
+            _slots[next++] = c;
+        }
+    }
+    _slots.resize(next);
+
+    std::size_t kept = 0;
+    for (const std::uint64_t key : _touching) {
+        const std::uint32_t lower = _slotRemap[LowerOf(key)];
+        const std::uint32_t higher = _slotRemap[HigherOf(key)];
+        if (lower != CircleCollider2D::Unregistered && higher != CircleCollider2D::Unregistered) {
+            _touching[kept++] = PairKey(lower, higher);
+        }
+    }
+    _touching.resize(kept);
+}
+
+void Physics2D::CollectShapes() {
+    _shapes.resize(_slots.size());
+    _bounds.resize(_slots.size());
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        CircleCollider2D& c = *_slots[i];
+        Shape& s = _shapes[i];
+        Bounds& b = _bounds[i];
+        s.collider = &c;
+        s.object = &c.Object();
+        s.to = c.WorldCenter();
+        s.from = c._hasPrevious ? c._previousCenter : s.to;
+        s.radius = c.WorldRadius();
+        b.min = {std::min(s.from.x, s.to.x) - s.radius, std::min(s.from.y, s.to.y) - s.radius};
+        b.max = {std::max(s.from.x, s.to.x) + s.radius, std::max(s.from.y, s.to.y) + s.radius};
+        b.object = s.object;
+        const auto layer = static_cast<std::size_t>(s.object->Layer());
+        b.layerBit = 1u << layer;
+        b.collidesWith = _layerMasks[layer];
+        // An object whose destruction is pending is gone for the game already; a shape at a
+        // non-finite place cannot touch anything.
+        s.takesPart = !PendingDestruction(s.object) && std::isfinite(b.min.x) && std::isfinite(b.min.y) &&
+                      std::isfinite(b.max.x) && std::isfinite(b.max.y);
+    }
+}
+
+// A hashed uniform grid, rebuilt each step by a counting sort of (cell, shape) entries into
+// buckets, instead of a map of cells built and torn down every frame.
+void Physics2D::FillGrid() {
+    _cellEntries.clear();
+    _wideShapes.clear();
+    const float perCell = 1.0f / _cellSize;
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        if (!_shapes[i].takesPart) {
+            continue;
+        }
+        const Bounds& b = _bounds[i];
+        const std::int32_t x0 = CellCoordinate(b.min.x, perCell);
+        const std::int32_t y0 = CellCoordinate(b.min.y, perCell);
+        const std::int32_t x1 = CellCoordinate(b.max.x, perCell);
+        const std::int32_t y1 = CellCoordinate(b.max.y, perCell);
+        const std::int64_t cells = (static_cast<std::int64_t>(x1) - x0 + 1) * (static_cast<std::int64_t>(y1) - y0 + 1);
+        if (cells > MaxCellsPerShape) {
+            _wideShapes.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        for (std::int32_t y = y0; y <= y1; ++y) {
+            for (std::int32_t x = x0; x <= x1; ++x) {
+                _cellEntries.push_back({CellHash(x, y), static_cast<std::uint32_t>(i)});
+            }
+        }
+    }
+
+    // At least twice as many buckets as entries keeps unrelated cells mostly apart.
+    const int bits = std::max(6, static_cast<int>(std::bit_width(_cellEntries.size() * 2)));
+    const std::size_t bucketCount = std::size_t{1} << bits;
+    _bucketShift = 32 - bits;
+    _bucketStarts.assign(bucketCount + 1, 0);
+    for (const CellEntry& e : _cellEntries) {
+        ++_bucketStarts[(e.cell >> _bucketShift) + 1];
+    }
+    for (std::size_t bucket = 1; bucket <= bucketCount; ++bucket) {
+        _bucketStarts[bucket] += _bucketStarts[bucket - 1];
+    }
+    // Entries were made in shape order, and this pass keeps that order within each bucket.
+    _sortedEntries.resize(_cellEntries.size());
+    for (const CellEntry& e : _cellEntries) {
+        _sortedEntries[_bucketStarts[e.cell >> _bucketShift]++] = e;
+    }
+}
+
+void Physics2D::CollectCandidates() {
+    _candidates.clear();
+    auto consider = [this](std::uint32_t a, std::uint32_t b) {
+        const Bounds& ba = _bounds[a];
+        const Bounds& bb = _bounds[b];
+        if (ba.object != bb.object && (ba.collidesWith & bb.layerBit) != 0 && ba.max.x >= bb.min.x &&
+            bb.max.x >= ba.min.x && ba.max.y >= bb.min.y && bb.max.y >= ba.min.y) {
+            _candidates.push_back(a < b ? PairKey(a, b) : PairKey(b, a));
+        }
+    };
+    // A bucket's entries are contiguous; cells sharing a bucket are told apart by the full hash.
+    const std::size_t count = _sortedEntries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const CellEntry e = _sortedEntries[i];
+        const std::uint32_t bucket = e.cell >> _bucketShift;
+        for (std::size_t j = i + 1; j < count && _sortedEntries[j].cell >> _bucketShift == bucket; ++j) {
+            const CellEntry f = _sortedEntries[j];
+            if (f.cell == e.cell && f.shape != e.shape) {
+                consider(e.shape, f.shape);
+            }
+        }
+    }
+    for (const std::uint32_t wide : _wideShapes) {
+        for (std::uint32_t other = 0; other < _shapes.size(); ++other) {
+            if (other != wide && _shapes[other].takesPart) {
+                consider(wide, other);
+            }
+        }
+    }
+    // A pair sharing several cells is found once per cell.
+    SortKeys(_candidates, _sortScratch);
+    _candidates.erase(std::unique(_candidates.begin(), _candidates.end()), _candidates.end());
+}
+
+// The pairs that touch at some moment of the step (both shapes moving linearly from where they
+// were to where they are) and did not overlap at the end of the last one.
+void Physics2D::FindBeganPairs() {
+    _nextTouching.clear();
+    _began.clear();
+    auto previous = _touching.begin();
+    for (const std::uint64_t key : _candidates) {
+        const Shape& a = _shapes[LowerOf(key)];
+        const Shape& b = _shapes[HigherOf(key)];
+        const float reach = a.radius + b.radius;
+        const float reachSquared = reach * reach;
+        // The motion of a relative to b, as a segment; the pair touches where it comes within reach of b.
+        const Vector2 start = a.from - b.from;
+        const Vector2 end = a.to - b.to;
+        const Vector2 along = end - start;
+        const float lengthSquared = Vector2::Dot(along, along);
+        float t = 0.0f;
+        if (lengthSquared > 0.0f) {
+            t = std::clamp(-Vector2::Dot(start, along) / lengthSquared, 0.0f, 1.0f);
+        }
+        const Vector2 closest = start + along * t;
+        const bool overlapsAtEnd = Vector2::Dot(end, end) <= reachSquared;
+        const bool touched = overlapsAtEnd || Vector2::Dot(closest, closest) <= reachSquared;
+        if (overlapsAtEnd) {
+            _nextTouching.push_back(key);
+        }
+        if (touched) {
+            previous = std::lower_bound(previous, _touching.end(), key);
+            if (previous == _touching.end() || *previous != key) {
+                _began.push_back(key);
+            }
+        }
+    }
+}
+
+// Live: still registered, and its object not waiting for destruction. Checked before every call,
+// since a contact handler may deactivate, destroy or even free objects (loading a scene at once).
+bool Physics2D::IsLive(std::uint32_t shapeIndex) const {
+    const Shape& s = _shapes[shapeIndex];
+    return s.takesPart && shapeIndex < _slots.size() && _slots[shapeIndex] == s.collider &&
+           !PendingDestruction(s.object);
+}
+
+void Physics2D::DeliverBegan() {
+    _handlersRan = false;
+    auto deliverTo = [this](std::uint32_t self, std::uint32_t other) {
+        const SceneObject& object = *_shapes[self].object;
+        // By index: a handler may add components to its own object.
+        for (std::size_t i = 0; IsLive(self) && IsLive(other) && i < object.Components().size(); ++i) {
+            Component& c = *object.Components()[i];
+            if (c._enabledCalled && !c._destroyRequested) {
+                _handlersRan = true;
+                c.OnTriggerEnter2D(*_shapes[other].collider);
+            }
+        }
+    };
+    for (const std::uint64_t key : _began) {
+        const std::uint32_t a = LowerOf(key);
+        const std::uint32_t b = HigherOf(key);
+        if (IsLive(a) && IsLive(b)) {
+            deliverTo(a, b);
+            deliverTo(b, a);
+        }
+    }
+}
+
+// Only the shapes this step tested move their starting point; one registered during delivery
+// has no previous position yet. Where no handler ran nothing can have moved since the shapes
+// were read.
+void Physics2D::RememberPositions() {
+    const std::size_t tested = std::min(_shapes.size(), _slots.size());
+    for (std::size_t i = 0; i < tested; ++i) {
+        if (CircleCollider2D* c = _slots[i]) {
+            c->_previousCenter = _handlersRan ? c->WorldCenter() : _shapes[i].to;
+            c->_hasPrevious = true;
+        }
+    }
+}
+
+} // namespace tarvelle::engine

@@ -1,7 +1,6 @@
 #include "engine/Camera.h"
 
 #include <algorithm>
-#include <numbers>
 
 #include "engine/Engine.h"
 #include "engine/InstanceRegistry.h"
@@ -9,16 +8,6 @@
 namespace tarvelle::engine {
 
 namespace {
-
-Vector2 Rotate(Vector2 v, float degrees) {
-    if (degrees == 0.0f) {
-        return v;
-    }
-    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 
 // A minimised window reports a zero size; one pixel keeps every conversion finite.
 Vector2 ScreenSize(const Screen& screen) {
@@ -47,14 +36,14 @@ float Camera::Aspect() const {
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     const Vector2 offset{(viewport.x - 0.5f) * 2.0f * OrthographicHalfWidth(), (viewport.y - 0.5f) * 2.0f * orthographicSize};
-    const Vector2 turned = Rotate(offset, Object().Rotation());
+    const Vector2 turned = offset.Rotated(Object().Rotation());
     const Vector3 eye = Object().Position();
     return {eye.x + turned.x, eye.y + turned.y, eye.z + viewport.z};
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     const Vector3 eye = Object().Position();
-    const Vector2 offset = Rotate({world.x - eye.x, world.y - eye.y}, -Object().Rotation());
+    const Vector2 offset = Vector2{world.x - eye.x, world.y - eye.y}.Rotated(-Object().Rotation());
     return {0.5f + offset.x / (2.0f * OrthographicHalfWidth()), 0.5f + offset.y / (2.0f * orthographicSize),
             world.z - eye.z};
 }

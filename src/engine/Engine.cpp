@@ -362,6 +362,25 @@ void Engine::FreeDying() {
     std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_dying; });
 }
 
+void Engine::DestroyRootsNow(bool keepSurvivors) {
+    std::vector<SceneObject*> roots;
+    for (const auto& object : _objects) {
+        if (object->Parent() == nullptr && !(keepSurvivors && object->_surviveSceneLoad)) {
+            roots.push_back(object.get());
+        }
+    }
+    // All are marked first, so no hook of one sees another as still wanted.
+    for (SceneObject* object : roots) {
+        object->_destroyRequested = true;
+    }
+    for (SceneObject* object : roots) {
+        if (!object->_dying) {
+            DestroyNow(*object);
+        }
+    }
+    ProcessDestruction();
+}
+
 void Engine::RequireOutsideFrame(const char* operation) const {
     if (_inFrame) {
         throw std::logic_error(std::string(operation) +
@@ -410,21 +429,7 @@ void Engine::ProcessSceneLoad() {
     }
     const int index = *_pendingScene;
     _pendingScene.reset();
-    std::vector<SceneObject*> leaving;
-    for (const auto& object : _objects) {
-        if (object->Parent() == nullptr && !object->_surviveSceneLoad) {
-            leaving.push_back(object.get());
-        }
-    }
-    for (SceneObject* object : leaving) {
-        object->_destroyRequested = true;
-    }
-    for (SceneObject* object : leaving) {
-        if (!object->_dying) {
-            DestroyNow(*object);
-        }
-    }
-    ProcessDestruction();
+    DestroyRootsNow(/*keepSurvivors=*/true);
     _activeScene = index;
     Assembly assembly(*this);
     _scenes[static_cast<std::size_t>(index)].build(*this);
@@ -462,21 +467,7 @@ void Engine::Shutdown() {
     RequireOutsideFrame("Shutdown");
     MakeCurrent();
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
-    std::vector<SceneObject*> roots;
-    for (const auto& object : _objects) {
-        if (object->Parent() == nullptr) {
-            roots.push_back(object.get());
-        }
-    }
-    for (SceneObject* object : roots) {
-        object->_destroyRequested = true;
-    }
-    for (SceneObject* object : roots) {
-        if (!object->_dying) {
-            DestroyNow(*object);
-        }
-    }
-    ProcessDestruction();
+    DestroyRootsNow(/*keepSurvivors=*/false);
     SaveSettings();
 }
 

@@ -176,6 +176,7 @@ private:
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void FreeDying();
+    void DestroyRootsNow(bool keepSurvivors);
     void RequireOutsideFrame(const char* operation) const;
     void ProcessSceneLoad();
     void SaveSettings();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -35,6 +36,16 @@ struct Vector2 {
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+    // This vector turned counter-clockwise by the angle.
+    [[nodiscard]] Vector2 Rotated(float degrees) const {
+        if (degrees == 0.0f) {
+            return *this;
+        }
+        const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+        const float c = std::cos(r);
+        const float s = std::sin(r);
+        return {x * c - y * s, x * s + y * c};
+    }
     static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDelta) {
         const Vector2 d = target - current;
         const float m = d.Magnitude();

@@ -2,26 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 #include "engine/Engine.h"
 
 namespace tarvelle::engine {
-
-namespace {
-
-Vector2 Rotate(Vector2 v, float degrees) {
-    if (degrees == 0.0f) {
-        return v;
-    }
-    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(r);
-    const float s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-} // namespace
 
 SceneObject::SceneObject(Engine& engine, std::string name_) : name(std::move(name_)), _engine(&engine) {}
 
@@ -76,7 +61,7 @@ void SceneObject::SetLayer(int layer) {
 
 Vector3 SceneObject::TransformPoint(Vector3 local) const {
     const Vector2 scaled{local.x * _localScale.x, local.y * _localScale.y};
-    const Vector2 rotated = Rotate(scaled, _localRotation);
+    const Vector2 rotated = scaled.Rotated(_localRotation);
     const Vector3 inParent{rotated.x + _localPosition.x, rotated.y + _localPosition.y,
                            local.z * _localScale.z + _localPosition.z};
     return _parent != nullptr ? _parent->TransformPoint(inParent) : inParent;
@@ -85,7 +70,7 @@ Vector3 SceneObject::TransformPoint(Vector3 local) const {
 Vector3 SceneObject::InverseTransformPoint(Vector3 world) const {
     const Vector3 inParent = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
     const Vector2 moved{inParent.x - _localPosition.x, inParent.y - _localPosition.y};
-    const Vector2 unrotated = Rotate(moved, -_localRotation);
+    const Vector2 unrotated = moved.Rotated(-_localRotation);
     auto divide = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
     return {divide(unrotated.x, _localScale.x), divide(unrotated.y, _localScale.y),
             divide(inParent.z - _localPosition.z, _localScale.z)};

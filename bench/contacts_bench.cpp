@@ -1,16 +1,15 @@
 // Cost of the trigger contact step in a busy match: 3000 units crossing a 30 x 20 field with 30 nodes.
-#include <benchmark/benchmark.h>
+#include "engine/Engine.h"
+#include "engine/Physics2D.h"
 
 #include <algorithm>
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <random>
 #include <vector>
-
-#include "engine/Engine.h"
-#include "engine/Physics2D.h"
 
 // Every heap allocation of the program is counted, so a step can show that it makes none.
 namespace {
@@ -35,8 +34,12 @@ void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
 }
 } // namespace
 
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size) {
+    return CountedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAllocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return CountedAllocate(size);
@@ -44,17 +47,39 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return CountedAllocateAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return CountedAllocateAligned(size, alignment); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return CountedAllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return CountedAllocateAligned(size, alignment);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace tarvelle::engine {
 namespace {
@@ -167,7 +192,14 @@ void BM_ContactStep(benchmark::State& state) {
     state.counters["contacts_per_step"] = static_cast<double>(g_contacts) / steps;
     state.counters["touching_pairs"] = static_cast<double>(touching) / steps;
 }
-BENCHMARK(BM_ContactStep)->ArgName("cell_x100")->Arg(25)->Arg(40)->Arg(50)->Arg(75)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactStep)
+    ->ArgName("cell_x100")
+    ->Arg(25)
+    ->Arg(40)
+    ->Arg(50)
+    ->Arg(75)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole engine frame with the units moving themselves in Update, for context.
 void BM_EngineFrame(benchmark::State& state) {
@@ -178,7 +210,8 @@ void BM_EngineFrame(benchmark::State& state) {
         field.engine.Step(Frame);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EngineFrame)->ArgName("cell_x100")->Arg(50)->Unit(benchmark::kMicrosecond);
 

@@ -1,16 +1,16 @@
 // Feeds arbitrary bytes to the level file reader and the level rules: anything may be refused
 // with a LevelFileError, nothing may crash, and whatever is accepted must write and read back
 // to the same record.
+#include "levels/LevelFileError.h"
+#include "levels/LevelJson.h"
+#include "levels/LevelRules.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "levels/LevelFileError.h"
-#include "levels/LevelJson.h"
-#include "levels/LevelRules.h"
 
 namespace {
 

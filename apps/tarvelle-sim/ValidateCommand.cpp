@@ -1,12 +1,12 @@
 #include "ValidateCommand.h"
 
-#include <string_view>
-
 #include "SimCommandLine.h"
 #include "engine/Files.h"
 #include "levels/LevelFileError.h"
 #include "levels/LevelJson.h"
 #include "levels/LevelRules.h"
+
+#include <string_view>
 
 namespace tarvelle::sim {
 

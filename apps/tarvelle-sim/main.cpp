@@ -1,9 +1,9 @@
 // tarvelle-sim: headless tools for levels and matches.
+#include "SimCommandLine.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include "SimCommandLine.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -64,7 +64,8 @@ void AudioMixer::AddGroup(std::string name, std::string_view parent, std::string
                                     "', which does not exist; add the parent group first.");
     }
     if (!volumeParameter.empty() && _parameters.find(volumeParameter) == _parameters.end()) {
-        throw std::invalid_argument("Mixer group '" + name + "' takes its volume from '" + std::string(volumeParameter) +
+        throw std::invalid_argument("Mixer group '" + name + "' takes its volume from '" +
+                                    std::string(volumeParameter) +
                                     "', which is not exposed; call ExposeParameter first.");
     }
     _groups.push_back({std::move(name), parentIndex, std::string(volumeParameter)});

@@ -1,10 +1,10 @@
 #include "engine/AudioSource.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Engine.h"
 #include "engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarvelle::engine {
 
@@ -22,7 +22,8 @@ void AudioSource::Play() {
         return;
     }
     if (!clip) {
-        Log::Warning("Play on '" + Object().name + "' was ignored: the audio source has no clip. Set its clip first.");
+        Log::Warning("Play on '" + Object().name +
+                     "' was ignored: the audio source has no clip. Set its clip first.");
         return;
     }
     _position = 0.0;
@@ -38,9 +39,13 @@ void AudioSource::Stop() {
     _oneShots.clear();
 }
 
-void AudioSource::Pause() { _paused = true; }
+void AudioSource::Pause() {
+    _paused = true;
+}
 
-void AudioSource::UnPause() { _paused = false; }
+void AudioSource::UnPause() {
+    _paused = false;
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
     if (!CanPlay("PlayOneShot")) {
@@ -75,13 +80,16 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Update() {
     if (_paused) {
         return;
     }
-    const double advance = static_cast<double>(GetEngine().GetTime().UnscaledDeltaTime()) * std::max(pitch, 0.0f);
+    const double advance =
+        static_cast<double>(GetEngine().GetTime().UnscaledDeltaTime()) * std::max(pitch, 0.0f);
     if (_playing) {
         const double length = clip ? clip->Length() : 0.0;
         _position += advance;

@@ -3,15 +3,15 @@
 // platform's audio device follows the state kept here.
 #pragma once
 
+#include "engine/AudioClip.h"
+#include "engine/AudioMixer.h"
+#include "engine/Component.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include "engine/AudioClip.h"
-#include "engine/AudioMixer.h"
-#include "engine/Component.h"
 
 namespace tarvelle::engine {
 

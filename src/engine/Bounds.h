@@ -1,9 +1,9 @@
 // An axis-aligned box in world units, given by its centre and size: what renderers and framing measure.
 #pragma once
 
-#include <algorithm>
-
 #include "engine/Math.h"
+
+#include <algorithm>
 
 namespace tarvelle::engine {
 

@@ -1,9 +1,9 @@
 #include "engine/Camera.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
 #include "engine/InstanceRegistry.h"
+
+#include <algorithm>
 
 namespace tarvelle::engine {
 
@@ -16,9 +16,13 @@ Vector2 ScreenSize(const Screen& screen) {
 
 } // namespace
 
-void Camera::Awake() { InstanceRegistry<Camera>::Add(*this, GetEngine()); }
+void Camera::Awake() {
+    InstanceRegistry<Camera>::Add(*this, GetEngine());
+}
 
-void Camera::OnDestroy() { InstanceRegistry<Camera>::Remove(*this, GetEngine()); }
+void Camera::OnDestroy() {
+    InstanceRegistry<Camera>::Remove(*this, GetEngine());
+}
 
 Camera* Camera::Main(Engine& engine) {
     Camera* tagged = InstanceRegistry<Camera>::FindFirst(
@@ -26,7 +30,8 @@ Camera* Camera::Main(Engine& engine) {
     if (tagged != nullptr) {
         return tagged;
     }
-    return InstanceRegistry<Camera>::FindFirst(engine, [](const Camera& c) { return c.IsActiveAndEnabled(); });
+    return InstanceRegistry<Camera>::FindFirst(engine,
+                                               [](const Camera& c) { return c.IsActiveAndEnabled(); });
 }
 
 float Camera::Aspect() const {
@@ -35,7 +40,8 @@ float Camera::Aspect() const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-    const Vector2 offset{(viewport.x - 0.5f) * 2.0f * OrthographicHalfWidth(), (viewport.y - 0.5f) * 2.0f * orthographicSize};
+    const Vector2 offset{(viewport.x - 0.5f) * 2.0f * OrthographicHalfWidth(),
+                         (viewport.y - 0.5f) * 2.0f * orthographicSize};
     const Vector2 turned = offset.Rotated(Object().Rotation());
     const Vector3 eye = Object().Position();
     return {eye.x + turned.x, eye.y + turned.y, eye.z + viewport.z};
@@ -58,8 +64,12 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
     return {viewport.x * size.x, viewport.y * size.y, viewport.z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 } // namespace tarvelle::engine

@@ -2,10 +2,10 @@
 // screen (pixels from the lower left corner, y up), the viewport (0 to 1) and the world.
 #pragma once
 
-#include <string_view>
-
 #include "engine/Component.h"
 #include "engine/Math.h"
+
+#include <string_view>
 
 namespace tarvelle::engine {
 

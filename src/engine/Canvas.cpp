@@ -1,10 +1,10 @@
 #include "engine/Canvas.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Engine.h"
 #include "engine/InstanceRegistry.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarvelle::engine {
 
@@ -16,9 +16,13 @@ Vector2 ScreenSize(const Screen& screen) {
 
 } // namespace
 
-void Canvas::Awake() { InstanceRegistry<Canvas>::Add(*this, GetEngine()); }
+void Canvas::Awake() {
+    InstanceRegistry<Canvas>::Add(*this, GetEngine());
+}
 
-void Canvas::OnDestroy() { InstanceRegistry<Canvas>::Remove(*this, GetEngine()); }
+void Canvas::OnDestroy() {
+    InstanceRegistry<Canvas>::Remove(*this, GetEngine());
+}
 
 float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
@@ -40,9 +44,13 @@ Rect Canvas::Extent() const {
     return {0.0f, 0.0f, screen.x / scale, screen.y / scale};
 }
 
-Rect Canvas::ToScreen(const Rect& canvasRect) const { return Scaled(canvasRect, ScaleFactor()); }
+Rect Canvas::ToScreen(const Rect& canvasRect) const {
+    return Scaled(canvasRect, ScaleFactor());
+}
 
-Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const { return screen / ScaleFactor(); }
+Vector2 Canvas::ScreenToCanvasPoint(Vector2 screen) const {
+    return screen / ScaleFactor();
+}
 
 Rect Canvas::LayoutRectOf(const SceneObject& object) {
     if (const Canvas* canvas = object.GetComponent<Canvas>()) {

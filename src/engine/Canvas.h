@@ -3,13 +3,13 @@
 // its own, nested ones included: it covers the screen and draws by its own sorting order.
 #pragma once
 
-#include <vector>
-
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+
+#include <vector>
 
 namespace tarvelle::engine {
 
@@ -49,8 +49,7 @@ public:
     // Calls visit(SceneObject&, const Rect& screenRect) for this canvas's active objects in draw
     // order: parents before children, earlier siblings before later ones. Objects of nested canvases
     // are left to those. The visitor must not change the hierarchy.
-    template <typename Visit>
-    void VisitInDrawOrder(Visit&& visit) const {
+    template <typename Visit> void VisitInDrawOrder(Visit&& visit) const {
         SceneObject& root = Object();
         if (!root.ActiveInHierarchy() || root.IsDestroyed()) {
             return;
@@ -69,7 +68,9 @@ protected:
     void OnDestroy() final;
 
 private:
-    static Rect Scaled(const Rect& r, float scale) { return {r.x * scale, r.y * scale, r.width * scale, r.height * scale}; }
+    static Rect Scaled(const Rect& r, float scale) {
+        return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+    }
 
     template <typename Visit>
     static void VisitSubtree(SceneObject& object, const Rect& parentRect, float scale, Visit& visit) {

@@ -5,7 +5,9 @@
 
 namespace tarvelle::engine {
 
-Engine& Component::GetEngine() const { return _object->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return _object->GetEngine();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) {
@@ -33,8 +35,8 @@ RoutineHandle Component::StartRoutine(std::function<RoutineStep()> step) {
         return {};
     }
     Engine& engine = GetEngine();
-    const RoutineHandle handle =
-        engine.Routines().Start(*this, std::move(step), engine.GetTime().GameTime(), engine.GetTime().FrameCount());
+    const RoutineHandle handle = engine.Routines().Start(*this, std::move(step), engine.GetTime().GameTime(),
+                                                         engine.GetTime().FrameCount());
     if (!IsActiveAndEnabled()) {
         engine.Routines().Stop(handle); // its first step disabled the owner
     }
@@ -64,6 +66,8 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle = {};
 }
 
-void Component::StopAllRoutines() { GetEngine().Routines().StopAllOf(*this); }
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopAllOf(*this);
+}
 
 } // namespace tarvelle::engine

@@ -1,10 +1,10 @@
 // A behaviour attached to a scene object; the engine calls its hooks through the frame.
 #pragma once
 
-#include <functional>
-
 #include "engine/Handle.h"
 #include "engine/Routines.h"
+
+#include <functional>
 
 namespace tarvelle::engine {
 

@@ -1,10 +1,10 @@
 #include "engine/Engine.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "engine/Files.h"
 #include "engine/Log.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace tarvelle::engine {
 
@@ -53,9 +53,13 @@ Engine& Engine::Current() {
     return *t_current;
 }
 
-Engine* Engine::CurrentOrNull() { return t_current; }
+Engine* Engine::CurrentOrNull() {
+    return t_current;
+}
 
-void Engine::MakeCurrent() { t_current = this; }
+void Engine::MakeCurrent() {
+    t_current = this;
+}
 
 void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
     _platform = platform ? std::move(platform) : std::make_unique<Platform>();
@@ -126,7 +130,9 @@ SceneObject& Engine::Instantiate(const Template& objectTemplate, SceneObject* pa
     return root;
 }
 
-Engine::Assembly::Assembly(Engine& engine) : _engine(engine) { ++_engine._assemblyDepth; }
+Engine::Assembly::Assembly(Engine& engine) : _engine(engine) {
+    ++_engine._assemblyDepth;
+}
 
 Engine::Assembly::~Assembly() {
     if (--_engine._assemblyDepth == 0) {
@@ -209,8 +215,7 @@ void Engine::FlushAssembly() {
     }
 }
 
-template <typename Hook>
-void Engine::ForEachLiveComponent(Hook hook) {
+template <typename Hook> void Engine::ForEachLiveComponent(Hook hook) {
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -284,7 +289,8 @@ void Engine::ProcessDestruction() {
         }
         _destroyQueue.clear();
         if (round == MaxDestructionRounds - 1 && !_componentDestroyQueue.empty()) {
-            Log::Error("Destruction went on for too many rounds in one frame; the rest waits for the next frame.");
+            Log::Error(
+                "Destruction went on for too many rounds in one frame; the rest waits for the next frame.");
         }
     }
     FreeDying();
@@ -383,8 +389,9 @@ void Engine::DestroyRootsNow(bool keepSurvivors) {
 
 void Engine::RequireOutsideFrame(const char* operation) const {
     if (_inFrame) {
-        throw std::logic_error(std::string(operation) +
-                               " was called inside a frame. Use LoadScene, which loads at the end of the frame.");
+        throw std::logic_error(
+            std::string(operation) +
+            " was called inside a frame. Use LoadScene, which loads at the end of the frame.");
     }
 }
 
@@ -401,7 +408,8 @@ void Engine::LoadScene(std::string_view name) {
             return;
         }
     }
-    throw std::invalid_argument("No scene is named '" + std::string(name) + "'; register it with RegisterScene first.");
+    throw std::invalid_argument("No scene is named '" + std::string(name) +
+                                "'; register it with RegisterScene first.");
 }
 
 void Engine::LoadScene(int buildIndex) {

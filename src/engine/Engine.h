@@ -3,16 +3,6 @@
 // Sections: objects and templates · scenes · the frame · services · application events.
 #pragma once
 
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <typeindex>
-#include <unordered_map>
-#include <vector>
-
 #include "engine/Handle.h"
 #include "engine/Input.h"
 #include "engine/Physics2D.h"
@@ -23,6 +13,16 @@
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
 
 namespace tarvelle::engine {
 
@@ -65,8 +65,7 @@ public:
     // The object (moved to the root) survives loading another scene.
     void DontDestroyOnLoad(SceneObject& object);
     [[nodiscard]] SceneObject* Find(std::string_view name) const;
-    template <typename T>
-    [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+    template <typename T> [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& object : _objects) {
             if (object->_dying || (!includeInactive && !object->ActiveInHierarchy())) {
                 continue;
@@ -90,8 +89,7 @@ public:
     [[nodiscard]] std::size_t ObjectCount() const { return _objects.size(); }
 
     // Components that list themselves here (cameras, canvases) are found without walking the scene.
-    template <typename T>
-    [[nodiscard]] std::vector<T*>& Instances() {
+    template <typename T> [[nodiscard]] std::vector<T*>& Instances() {
         auto& slot = _instances[std::type_index(typeid(T))];
         if (!slot) {
             slot = std::make_unique<InstanceList<T>>();
@@ -180,8 +178,7 @@ private:
     void RequireOutsideFrame(const char* operation) const;
     void ProcessSceneLoad();
     void SaveSettings();
-    template <typename Hook>
-    void ForEachLiveComponent(Hook hook);
+    template <typename Hook> void ForEachLiveComponent(Hook hook);
 
     std::filesystem::path _dataFolder;
     ObjectRegistry _registry;
@@ -199,10 +196,7 @@ private:
     struct InstanceListBase {
         virtual ~InstanceListBase() = default;
     };
-    template <typename T>
-    struct InstanceList final : InstanceListBase {
-        std::vector<T*> items;
-    };
+    template <typename T> struct InstanceList final : InstanceListBase { std::vector<T*> items; };
     std::unordered_map<std::type_index, std::unique_ptr<InstanceListBase>> _instances;
 
     std::vector<std::unique_ptr<SceneObject>> _objects;

@@ -47,8 +47,7 @@ private:
 
 // Callbacks run in the order they were added. One added during an invoke first runs in the next
 // invoke; one removed during an invoke is not called if it has not run yet.
-template <typename... Args>
-class EventList {
+template <typename... Args> class EventList {
 public:
     using Callback = std::function<void(Args...)>;
     using Id = std::uint64_t;

@@ -5,6 +5,8 @@
 
 namespace tarvelle::engine {
 
-RectTransform* Graphic::GetRectTransform() const { return Object().GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() const {
+    return Object().GetComponent<RectTransform>();
+}
 
 } // namespace tarvelle::engine

@@ -7,7 +7,7 @@
 namespace tarvelle::engine {
 
 struct ObjectId {
-    std::uint32_t index = 0;      // 0 is never used, so a default id is "none"
+    std::uint32_t index = 0; // 0 is never used, so a default id is "none"
     std::uint32_t generation = 0;
     constexpr bool operator==(const ObjectId&) const = default;
     [[nodiscard]] constexpr bool IsNone() const { return index == 0; }
@@ -55,8 +55,7 @@ private:
 };
 
 // A reference that can tell whether its object is still alive. Empty handles are never alive.
-template <typename T>
-class Handle {
+template <typename T> class Handle {
 public:
     Handle() = default;
     Handle(T* object) // NOLINT: a handle is made from a plain pointer wherever one is stored
@@ -74,7 +73,9 @@ public:
     T* operator->() const { return Get(); }
     void Reset() { *this = Handle(); }
     // True when both name the same object, alive or not.
-    [[nodiscard]] bool Refers(const T* object) const { return object != nullptr && _object == object && _id == object->Id(); }
+    [[nodiscard]] bool Refers(const T* object) const {
+        return object != nullptr && _object == object && _id == object->Id();
+    }
 
 private:
     T* _object = nullptr;

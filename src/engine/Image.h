@@ -1,10 +1,10 @@
 // A user-interface picture: a sprite (or a plain rectangle without one) filling its rectangle.
 #pragma once
 
-#include <memory>
-
 #include "engine/Graphic.h"
 #include "engine/Sprite.h"
+
+#include <memory>
 
 namespace tarvelle::engine {
 

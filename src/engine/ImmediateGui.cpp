@@ -28,8 +28,8 @@ std::span<const GuiLabel> ImmediateGui::Labels() const {
 }
 
 Rect ImmediateGui::ToScreenRect(const Rect& topLeftRect, const Screen& screen) {
-    return {topLeftRect.x, static_cast<float>(screen.height) - topLeftRect.y - topLeftRect.height, topLeftRect.width,
-            topLeftRect.height};
+    return {topLeftRect.x, static_cast<float>(screen.height) - topLeftRect.y - topLeftRect.height,
+            topLeftRect.width, topLeftRect.height};
 }
 
 } // namespace tarvelle::engine

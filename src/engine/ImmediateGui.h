@@ -3,15 +3,15 @@
 // labels of the frame it renders.
 #pragma once
 
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Platform.h"
 #include "engine/Rect.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarvelle::engine {
 

@@ -1,23 +1,28 @@
 #include "engine/LineRenderer.h"
 
+#include "engine/SceneObject.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-
-#include "engine/SceneObject.h"
 
 namespace tarvelle::engine {
 
 std::size_t LineRenderer::Checked(int index) {
     if (index < 0 || index >= PositionCount) {
-        throw std::out_of_range("A line has points 0 and 1; point " + std::to_string(index) + " does not exist.");
+        throw std::out_of_range("A line has points 0 and 1; point " + std::to_string(index) +
+                                " does not exist.");
     }
     return static_cast<std::size_t>(index);
 }
 
-void LineRenderer::SetPosition(int index, Vector3 position) { _positions[Checked(index)] = position; }
+void LineRenderer::SetPosition(int index, Vector3 position) {
+    _positions[Checked(index)] = position;
+}
 
-Vector3 LineRenderer::GetPosition(int index) const { return _positions[Checked(index)]; }
+Vector3 LineRenderer::GetPosition(int index) const {
+    return _positions[Checked(index)];
+}
 
 Vector3 LineRenderer::WorldPosition(int index) const {
     const Vector3 p = GetPosition(index);

@@ -1,13 +1,13 @@
 // Draws a straight line between two points, its width and colour blended from start to end.
 #pragma once
 
-#include <array>
-#include <memory>
-
 #include "engine/Bounds.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/Renderer.h"
+
+#include <array>
+#include <memory>
 
 namespace tarvelle::engine {
 

@@ -46,9 +46,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetSink(Sink sink) { t_sink = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    t_sink = std::move(sink);
+}
 
-void Log::SetMinimumLevel(LogLevel level) { t_minimum = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+    t_minimum = level;
+}
 
 ScopedLogCapture::ScopedLogCapture(bool echo) : _echo(echo) {
     auto previous = std::make_shared<Log::Sink>(t_sink);
@@ -61,7 +65,9 @@ ScopedLogCapture::ScopedLogCapture(bool echo) : _echo(echo) {
     _restore = [previous] { t_sink = *previous; };
 }
 
-ScopedLogCapture::~ScopedLogCapture() { _restore(); }
+ScopedLogCapture::~ScopedLogCapture() {
+    _restore();
+}
 
 bool ScopedLogCapture::Contains(std::string_view fragment, LogLevel level) const {
     for (const auto& line : _lines) {

@@ -1,11 +1,11 @@
 // A named look for lines and particles: an optional texture and a tint the platform renderer applies.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "engine/Math.h"
 #include "engine/Texture.h"
+
+#include <memory>
+#include <string>
 
 namespace tarvelle::engine {
 

@@ -54,15 +54,22 @@ Color Gradient::Evaluate(float t) const {
         _colorKeys, t, [](const ColorKey& k) { return k.color; },
         [](Color a, Color b, float f) { return Color::Lerp(a, b, f); });
     c.a = EvaluateKeys<AlphaKey, float>(
-        _alphaKeys, t, [](const AlphaKey& k) { return k.alpha; }, [](float a, float b, float f) { return a + (b - a) * f; });
+        _alphaKeys, t, [](const AlphaKey& k) { return k.alpha; },
+        [](float a, float b, float f) { return a + (b - a) * f; });
     return c;
 }
 
 bool Gradient::operator==(const Gradient& o) const {
-    auto sameColor = [](const ColorKey& a, const ColorKey& b) { return a.color == b.color && a.time == b.time; };
-    auto sameAlpha = [](const AlphaKey& a, const AlphaKey& b) { return a.alpha == b.alpha && a.time == b.time; };
-    return std::equal(_colorKeys.begin(), _colorKeys.end(), o._colorKeys.begin(), o._colorKeys.end(), sameColor) &&
-           std::equal(_alphaKeys.begin(), _alphaKeys.end(), o._alphaKeys.begin(), o._alphaKeys.end(), sameAlpha);
+    auto sameColor = [](const ColorKey& a, const ColorKey& b) {
+        return a.color == b.color && a.time == b.time;
+    };
+    auto sameAlpha = [](const AlphaKey& a, const AlphaKey& b) {
+        return a.alpha == b.alpha && a.time == b.time;
+    };
+    return std::equal(_colorKeys.begin(), _colorKeys.end(), o._colorKeys.begin(), o._colorKeys.end(),
+                      sameColor) &&
+           std::equal(_alphaKeys.begin(), _alphaKeys.end(), o._alphaKeys.begin(), o._alphaKeys.end(),
+                      sameAlpha);
 }
 
 } // namespace tarvelle::engine

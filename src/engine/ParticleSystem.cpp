@@ -1,17 +1,19 @@
 #include "engine/ParticleSystem.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "engine/Engine.h"
-
 namespace tarvelle::engine {
 
 namespace {
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 } // namespace
 
@@ -50,7 +52,9 @@ void ParticleSystem::Play() {
     _finishPending = false;
 }
 
-void ParticleSystem::Pause() { _state = State::Paused; }
+void ParticleSystem::Pause() {
+    _state = State::Paused;
+}
 
 void ParticleSystem::Stop(ParticleStopBehavior behavior) {
     const bool wasRunning = _state != State::Stopped || !_particles.empty();
@@ -62,7 +66,9 @@ void ParticleSystem::Stop(ParticleStopBehavior behavior) {
     _finishPending = _finishPending || wasRunning;
 }
 
-void ParticleSystem::Clear() { _particles.clear(); }
+void ParticleSystem::Clear() {
+    _particles.clear();
+}
 
 void ParticleSystem::Reserve() {
     const auto capacity = static_cast<std::size_t>(std::max(maxParticles, 0));

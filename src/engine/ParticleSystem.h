@@ -5,14 +5,14 @@
 // (everything frozen). A non-looping system stops by itself after its duration.
 #pragma once
 
-#include <memory>
-#include <span>
-#include <vector>
-
 #include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
+
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace tarvelle::engine {
 
@@ -30,7 +30,7 @@ struct Particle {
     Vector3 position; // in the system's simulation space
     Vector2 velocity; // world units per second
     Color startColor;
-    Color color;      // start colour times the colour over lifetime
+    Color color; // start colour times the colour over lifetime
     float size = 1.0f;
     float age = 0.0f;
     float lifetime = 1.0f;
@@ -103,8 +103,8 @@ private:
     void ApplyStopAction();
 
     State _state = State::Stopped;
-    bool _cycleRunning = false;   // a cycle was started and has not ended (survives a pause)
-    bool _finishPending = false;  // stopped after running; the stop action waits for the last particle
+    bool _cycleRunning = false;  // a cycle was started and has not ended (survives a pause)
+    bool _finishPending = false; // stopped after running; the stop action waits for the last particle
     float _time = 0.0f;
     float _emissionCredit = 0.0f; // fraction of a particle owed by the emission rate
     std::vector<Particle> _particles;

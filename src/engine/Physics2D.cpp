@@ -1,13 +1,13 @@
 #include "engine/Physics2D.h"
 
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
-
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
 
 namespace tarvelle::engine {
 
@@ -23,8 +23,12 @@ constexpr float MaxCellCoordinate = 1.0e9f;
 constexpr std::uint64_t PairKey(std::uint32_t lower, std::uint32_t higher) {
     return (static_cast<std::uint64_t>(lower) << 32) | higher;
 }
-constexpr std::uint32_t LowerOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
-constexpr std::uint32_t HigherOf(std::uint64_t key) { return static_cast<std::uint32_t>(key & 0xffffffffu); }
+constexpr std::uint32_t LowerOf(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32);
+}
+constexpr std::uint32_t HigherOf(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key & 0xffffffffu);
+}
 
 // The cell a coordinate falls in: floor(world / cell size).
 std::int32_t CellCoordinate(float world, float perCell) {
@@ -35,8 +39,8 @@ std::int32_t CellCoordinate(float world, float perCell) {
 
 // Fibonacci hashing of the packed cell coordinates; the high bits are the well mixed ones.
 std::uint32_t CellHash(std::int32_t x, std::int32_t y) {
-    const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-                                 static_cast<std::uint32_t>(y);
+    const std::uint64_t packed =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
     return static_cast<std::uint32_t>((packed * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
@@ -89,20 +93,28 @@ bool PendingDestruction(const SceneObject* object) {
 
 // ----- the shape
 
-Vector2 CircleCollider2D::WorldCenter() const { return Object().TransformPoint(offset).XY(); }
+Vector2 CircleCollider2D::WorldCenter() const {
+    return Object().TransformPoint(offset).XY();
+}
 
 float CircleCollider2D::WorldRadius() const {
     const Vector3 scale = Object().LossyScale();
     return radius * std::max(std::abs(scale.x), std::abs(scale.y));
 }
 
-void CircleCollider2D::OnEnable() { GetEngine().GetPhysics().Register(*this); }
+void CircleCollider2D::OnEnable() {
+    GetEngine().GetPhysics().Register(*this);
+}
 
-void CircleCollider2D::OnDisable() { GetEngine().GetPhysics().Unregister(*this); }
+void CircleCollider2D::OnDisable() {
+    GetEngine().GetPhysics().Unregister(*this);
+}
 
 // ----- the world
 
-Physics2D::Physics2D() { _layerMasks.fill(UINT32_MAX); }
+Physics2D::Physics2D() {
+    _layerMasks.fill(UINT32_MAX);
+}
 
 void Physics2D::SetLayerCollision(int layerA, int layerB, bool collide) {
     CheckLayer(layerA);
@@ -226,7 +238,8 @@ void Physics2D::FillGrid() {
         const std::int32_t y0 = CellCoordinate(b.min.y, perCell);
         const std::int32_t x1 = CellCoordinate(b.max.x, perCell);
         const std::int32_t y1 = CellCoordinate(b.max.y, perCell);
-        const std::int64_t cells = (static_cast<std::int64_t>(x1) - x0 + 1) * (static_cast<std::int64_t>(y1) - y0 + 1);
+        const std::int64_t cells =
+            (static_cast<std::int64_t>(x1) - x0 + 1) * (static_cast<std::int64_t>(y1) - y0 + 1);
         if (cells > MaxCellsPerShape) {
             _wideShapes.push_back(static_cast<std::uint32_t>(i));
             continue;

@@ -1,12 +1,12 @@
 // 2D trigger contacts between circles, swept over each frame's motion, found through a uniform grid.
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/Math.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "engine/Component.h"
-#include "engine/Math.h"
 
 namespace tarvelle::engine {
 
@@ -105,17 +105,17 @@ private:
     bool _handlersRan = false; // in this step's delivery, so objects may have moved since
 
     // Reused between steps so a steady frame allocates nothing.
-    std::vector<std::uint32_t> _slotRemap;     // last step's slot -> this step's, or Unregistered
+    std::vector<std::uint32_t> _slotRemap; // last step's slot -> this step's, or Unregistered
     std::vector<Shape> _shapes;
     std::vector<Bounds> _bounds;
-    std::vector<std::uint32_t> _wideShapes;    // shapes covering too many cells for the grid
-    std::vector<CellEntry> _cellEntries;       // one for every cell a swept shape covers, in shape order
-    std::vector<std::uint32_t> _bucketStarts;  // counting sort of the entries by bucket
+    std::vector<std::uint32_t> _wideShapes;   // shapes covering too many cells for the grid
+    std::vector<CellEntry> _cellEntries;      // one for every cell a swept shape covers, in shape order
+    std::vector<std::uint32_t> _bucketStarts; // counting sort of the entries by bucket
     std::vector<CellEntry> _sortedEntries;
     int _bucketShift = 32;
-    std::vector<std::uint64_t> _candidates;    // pair keys: lower slot in the high half
+    std::vector<std::uint64_t> _candidates; // pair keys: lower slot in the high half
     std::vector<std::uint64_t> _sortScratch;
-    std::vector<std::uint64_t> _touching;      // sorted pair keys of shapes that overlapped at the last step
+    std::vector<std::uint64_t> _touching; // sorted pair keys of shapes that overlapped at the last step
     std::vector<std::uint64_t> _nextTouching;
     std::vector<std::uint64_t> _began;
 };

@@ -4,6 +4,8 @@
 
 namespace tarvelle::engine {
 
-void Platform::OpenUrl(std::string_view url) { Log::Info("Opening address: " + std::string(url)); }
+void Platform::OpenUrl(std::string_view url) {
+    Log::Info("Opening address: " + std::string(url));
+}
 
 } // namespace tarvelle::engine

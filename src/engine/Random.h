@@ -1,11 +1,11 @@
 // The one random source of the game: every draw of a match, a generated level or a decoration.
 #pragma once
 
+#include "engine/Math.h"
+
 #include <array>
 #include <compare>
 #include <cstdint>
-
-#include "engine/Math.h"
 
 namespace tarvelle::engine {
 

@@ -26,11 +26,14 @@ Rect RectTransform::RectIn(const Rect& parent) const {
     const Vector2 hi{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};
     const Vector2 span = hi - lo;
     const Vector2 size = span + sizeDelta;
-    const Vector2 pivotPoint{lo.x + span.x * pivot.x + anchoredPosition.x, lo.y + span.y * pivot.y + anchoredPosition.y};
+    const Vector2 pivotPoint{lo.x + span.x * pivot.x + anchoredPosition.x,
+                             lo.y + span.y * pivot.y + anchoredPosition.y};
     return {pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y, size.x, size.y};
 }
 
-Rect RectTransform::CanvasRect() const { return Canvas::LayoutRectOf(Object()); }
+Rect RectTransform::CanvasRect() const {
+    return Canvas::LayoutRectOf(Object());
+}
 
 Rect RectTransform::ScreenRect() const {
     const Canvas* canvas = Object().GetComponentInParent<Canvas>();

@@ -1,11 +1,11 @@
 #include "engine/Resources.h"
 
+#include "engine/Files.h"
+
 #include <algorithm>
 #include <array>
 #include <system_error>
 #include <vector>
-
-#include "engine/Files.h"
 
 namespace tarvelle::engine {
 
@@ -15,11 +15,13 @@ namespace {
 
 constexpr std::array<std::string_view, 2> TextExtensions{".json", ".txt"};
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 // Splits a name into its folders and file; nothing when the name could reach outside the root.
@@ -32,7 +34,8 @@ std::optional<std::vector<std::string_view>> SplitName(std::string_view name) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = name.find('/', start);
-        const std::string_view component = name.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::string_view component =
+            name.substr(start, end == std::string_view::npos ? end : end - start);
         if (component.empty() || component == "." || component == "..") {
             return std::nullopt;
         }

@@ -20,7 +20,8 @@ bool RoutineScheduler::Schedule(Entry& entry, RoutineStep next, double now, int 
     return false;
 }
 
-RoutineHandle RoutineScheduler::Start(Component& owner, std::function<RoutineStep()> step, double now, int frame) {
+RoutineHandle RoutineScheduler::Start(Component& owner, std::function<RoutineStep()> step, double now,
+                                      int frame) {
     Entry entry;
     entry.id = ++_nextId;
     entry.owner = &owner;
@@ -84,7 +85,8 @@ void RoutineScheduler::Run(double now, int frame) {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.id != 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.id != 0; }));
 }
 
 } // namespace tarvelle::engine

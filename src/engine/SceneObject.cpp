@@ -1,10 +1,10 @@
 #include "engine/SceneObject.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-
-#include "engine/Engine.h"
 
 namespace tarvelle::engine {
 
@@ -84,7 +84,9 @@ void SceneObject::SetPosition(Vector3 world) {
     _localPosition = _parent != nullptr ? _parent->InverseTransformPoint(world) : world;
 }
 
-float SceneObject::Rotation() const { return _localRotation + (_parent != nullptr ? _parent->Rotation() : 0.0f); }
+float SceneObject::Rotation() const {
+    return _localRotation + (_parent != nullptr ? _parent->Rotation() : 0.0f);
+}
 
 Vector3 SceneObject::LossyScale() const {
     if (_parent == nullptr) {
@@ -100,7 +102,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
     }
     for (const SceneObject* p = parent; p != nullptr; p = p->_parent) {
         if (p == this) {
-            throw std::logic_error("SetParent of '" + name + "' would make it its own ancestor; pick a parent outside its subtree.");
+            throw std::logic_error("SetParent of '" + name +
+                                   "' would make it its own ancestor; pick a parent outside its subtree.");
         }
     }
     const Vector3 world = Position();

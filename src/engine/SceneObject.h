@@ -1,15 +1,15 @@
 // A scene object: name, activity, layer, transform, parent and children; it owns its components.
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
 
 namespace tarvelle::engine {
 
@@ -61,16 +61,14 @@ public:
     [[nodiscard]] SceneObject* Root();
 
     // --- components
-    template <typename T, typename... Args>
-    T& AddComponent(Args&&... args) {
+    template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
         return ref;
     }
-    template <typename T>
-    [[nodiscard]] T* GetComponent() const {
+    template <typename T> [[nodiscard]] T* GetComponent() const {
         for (const auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_destroyRequested) {
                 return t;
@@ -78,8 +76,7 @@ public:
         }
         return nullptr;
     }
-    template <typename T>
-    void GetComponents(std::vector<T*>& out) const {
+    template <typename T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_destroyRequested) {
                 out.push_back(t);
@@ -87,8 +84,7 @@ public:
         }
     }
     // This object first, then its children depth first; inactive objects only when asked.
-    template <typename T>
-    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    template <typename T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) {
             return nullptr;
         }
@@ -108,8 +104,7 @@ public:
         CollectInChildren(out, includeInactive);
         return out;
     }
-    template <typename T>
-    [[nodiscard]] T* GetComponentInParent() const {
+    template <typename T> [[nodiscard]] T* GetComponentInParent() const {
         for (const SceneObject* o = this; o != nullptr; o = o->_parent) {
             if (T* t = o->GetComponent<T>()) {
                 return t;
@@ -123,8 +118,7 @@ private:
     friend class Engine;
     friend class Component;
 
-    template <typename T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) {
             return;
         }

@@ -1,17 +1,16 @@
 #include "engine/Settings.h"
 
+#include "engine/Files.h"
+#include "engine/Log.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <utility>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/Files.h"
-#include "engine/Log.h"
 
 namespace tarvelle::engine {
 
@@ -139,7 +138,9 @@ void RequireUtf8(std::string_view text, const char* what) {
 
 } // namespace
 
-Settings::Settings(std::filesystem::path file) : _file(std::move(file)) { Load(); }
+Settings::Settings(std::filesystem::path file) : _file(std::move(file)) {
+    Load();
+}
 
 void Settings::Load() {
     if (!files::Exists(_file)) {
@@ -174,7 +175,9 @@ void Settings::Load() {
                  setAside.string() + "' and the settings start from their defaults.");
 }
 
-bool Settings::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+bool Settings::HasKey(std::string_view key) const {
+    return _values.find(key) != _values.end();
+}
 
 int Settings::GetInt(std::string_view key, int defaultValue) const {
     const auto it = _values.find(key);
@@ -203,9 +206,13 @@ std::string Settings::GetString(std::string_view key, std::string_view defaultVa
     return value != nullptr ? *value : std::string(defaultValue);
 }
 
-void Settings::SetInt(std::string_view key, int value) { Set(key, value); }
+void Settings::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
 
-void Settings::SetFloat(std::string_view key, float value) { Set(key, value); }
+void Settings::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 
 void Settings::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));

@@ -1,20 +1,26 @@
 #include "engine/Slider.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarvelle::engine {
 
 namespace {
 
-bool IsHorizontal(SliderDirection d) { return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft; }
+bool IsHorizontal(SliderDirection d) {
+    return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft;
+}
 
-bool IsReversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool IsReversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 
-float& Along(Vector2& v, bool horizontal) { return horizontal ? v.x : v.y; }
+float& Along(Vector2& v, bool horizontal) {
+    return horizontal ? v.x : v.y;
+}
 
 } // namespace
 
@@ -64,19 +70,29 @@ void Slider::SetDirection(SliderDirection direction) {
     UpdateVisuals();
 }
 
-void Slider::SetValue(float value) { Set(value, true); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
 
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 void Slider::SetNormalizedValue(float normalized) {
     SetValue(_minValue + (_maxValue - _minValue) * std::clamp(normalized, 0.0f, 1.0f));
 }
 
-void Slider::OnEnable() { UpdateVisuals(); }
+void Slider::OnEnable() {
+    UpdateVisuals();
+}
 
-void Slider::OnPointerDown(Vector2 screen) { SetFromScreenPoint(screen); }
+void Slider::OnPointerDown(Vector2 screen) {
+    SetFromScreenPoint(screen);
+}
 
-void Slider::OnPointerDrag(Vector2 screen) { SetFromScreenPoint(screen); }
+void Slider::OnPointerDrag(Vector2 screen) {
+    SetFromScreenPoint(screen);
+}
 
 void Slider::SetFromScreenPoint(Vector2 screen) {
     const RectTransform* rt = Object().GetComponent<RectTransform>();

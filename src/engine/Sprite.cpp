@@ -8,18 +8,20 @@ namespace {
 
 void Check(const std::string& name, int width, int height, float pixelsPerUnit) {
     if (width <= 0 || height <= 0) {
-        throw std::invalid_argument("Sprite '" + name + "' needs a positive size, not " + std::to_string(width) +
-                                    " x " + std::to_string(height) + " pixels.");
+        throw std::invalid_argument("Sprite '" + name + "' needs a positive size, not " +
+                                    std::to_string(width) + " x " + std::to_string(height) + " pixels.");
     }
     if (!(pixelsPerUnit > 0.0f)) {
         throw std::invalid_argument("Sprite '" + name + "' needs a positive number of pixels per unit.");
     }
 }
 
-const std::shared_ptr<const Texture>& Required(const std::shared_ptr<const Texture>& texture, const std::string& name) {
+const std::shared_ptr<const Texture>& Required(const std::shared_ptr<const Texture>& texture,
+                                               const std::string& name) {
     if (!texture) {
-        throw std::invalid_argument("Sprite '" + name +
-                                    "' was given no texture; use the constructor with a pixel size for a sprite without pixels.");
+        throw std::invalid_argument(
+            "Sprite '" + name +
+            "' was given no texture; use the constructor with a pixel size for a sprite without pixels.");
     }
     return texture;
 }

@@ -2,12 +2,12 @@
 // by, and optionally the texture holding its pixels. Sprites are shared, immutable assets.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "engine/Bounds.h"
 #include "engine/Math.h"
 #include "engine/Texture.h"
+
+#include <memory>
+#include <string>
 
 namespace tarvelle::engine {
 
@@ -17,7 +17,8 @@ public:
     Sprite(std::string name, std::shared_ptr<const Texture> texture, float pixelsPerUnit = 100.0f,
            Vector2 pivot = {0.5f, 0.5f});
     // A sprite without pixels of its own (a shape the renderer draws by name) of the given pixel size.
-    Sprite(std::string name, int width, int height, float pixelsPerUnit = 100.0f, Vector2 pivot = {0.5f, 0.5f});
+    Sprite(std::string name, int width, int height, float pixelsPerUnit = 100.0f,
+           Vector2 pivot = {0.5f, 0.5f});
 
     [[nodiscard]] const std::string& Name() const { return _name; }
     [[nodiscard]] int Width() const { return _width; }

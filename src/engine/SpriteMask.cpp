@@ -1,8 +1,8 @@
 #include "engine/SpriteMask.h"
 
-#include <cmath>
-
 #include "engine/SceneObject.h"
+
+#include <cmath>
 
 namespace tarvelle::engine {
 
@@ -26,9 +26,12 @@ bool SpriteMask::Contains(Vector2 world) const {
         return false;
     }
     const Vector3 local = Object().InverseTransformPoint({world.x, world.y, Object().Position().z});
-    const float px = local.x * sprite->PixelsPerUnit() + sprite->Pivot().x * static_cast<float>(sprite->Width());
-    const float py = local.y * sprite->PixelsPerUnit() + sprite->Pivot().y * static_cast<float>(sprite->Height());
-    if (px < 0.0f || py < 0.0f || px >= static_cast<float>(sprite->Width()) || py >= static_cast<float>(sprite->Height())) {
+    const float px =
+        local.x * sprite->PixelsPerUnit() + sprite->Pivot().x * static_cast<float>(sprite->Width());
+    const float py =
+        local.y * sprite->PixelsPerUnit() + sprite->Pivot().y * static_cast<float>(sprite->Height());
+    if (px < 0.0f || py < 0.0f || px >= static_cast<float>(sprite->Width()) ||
+        py >= static_cast<float>(sprite->Height())) {
         return false;
     }
     const Texture* texture = sprite->GetTexture();

@@ -1,12 +1,12 @@
 // Clips the renderers that are visible only inside a mask to the opaque part of the mask's sprite.
 #pragma once
 
-#include <memory>
-
 #include "engine/Bounds.h"
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
+
+#include <memory>
 
 namespace tarvelle::engine {
 

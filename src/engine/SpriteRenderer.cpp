@@ -1,9 +1,9 @@
 #include "engine/SpriteRenderer.h"
 
+#include "engine/SceneObject.h"
+
 #include <array>
 #include <utility>
-
-#include "engine/SceneObject.h"
 
 namespace tarvelle::engine {
 

@@ -2,12 +2,12 @@
 // size over its pixels per unit, times the object's scale.
 #pragma once
 
-#include <memory>
-
 #include "engine/Bounds.h"
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
+
+#include <memory>
 
 namespace tarvelle::engine {
 

@@ -1,10 +1,10 @@
 // A user-interface text laid out in its rectangle.
 #pragma once
 
-#include <string>
-
 #include "engine/Graphic.h"
 #include "engine/TextAnchor.h"
+
+#include <string>
 
 namespace tarvelle::engine {
 

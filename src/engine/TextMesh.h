@@ -1,11 +1,11 @@
 // Text drawn in the world at its object's place, such as the unit count on a node.
 #pragma once
 
-#include <string>
-
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/TextAnchor.h"
+
+#include <string>
 
 namespace tarvelle::engine {
 

@@ -24,11 +24,13 @@ Texture::Texture(int width, int height, Color32 fill)
       _pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
 
 Texture::Texture(int width, int height, std::vector<Color32> pixels)
-    : _width(CheckedSide(width, "width")), _height(CheckedSide(height, "height")), _pixels(std::move(pixels)) {
+    : _width(CheckedSide(width, "width")), _height(CheckedSide(height, "height")),
+      _pixels(std::move(pixels)) {
     const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (_pixels.size() != expected) {
-        throw std::invalid_argument("A " + std::to_string(width) + " x " + std::to_string(height) + " texture needs " +
-                                    std::to_string(expected) + " pixels, not " + std::to_string(_pixels.size()) + ".");
+        throw std::invalid_argument("A " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " texture needs " + std::to_string(expected) + " pixels, not " +
+                                    std::to_string(_pixels.size()) + ".");
     }
 }
 
@@ -48,7 +50,9 @@ Color Texture::GetPixelBilinear(float u, float v) const {
     const float tx = fx - x0;
     const float ty = fy - y0;
     // Clamp before converting so far-off coordinates cannot overflow an int.
-    auto index = [](float f, int size) { return static_cast<int>(std::clamp(f, -1.0f, static_cast<float>(size))); };
+    auto index = [](float f, int size) {
+        return static_cast<int>(std::clamp(f, -1.0f, static_cast<float>(size)));
+    };
     const int ix = index(x0, _width);
     const int iy = index(y0, _height);
     const Color bottom = Color::Lerp(GetPixel(ix, iy), GetPixel(ix + 1, iy), tx);
@@ -58,12 +62,15 @@ Color Texture::GetPixelBilinear(float u, float v) const {
 
 void Texture::SetPixel(int x, int y, Color32 color) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) {
-        throw std::out_of_range("Pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
-                                std::to_string(_width) + " x " + std::to_string(_height) + " texture '" + name + "'.");
+        throw std::out_of_range("Pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") is outside the " + std::to_string(_width) + " x " +
+                                std::to_string(_height) + " texture '" + name + "'.");
     }
     _pixels[IndexOf(x, y)] = color;
 }
 
-void Texture::Fill(Color32 color) { std::fill(_pixels.begin(), _pixels.end(), color); }
+void Texture::Fill(Color32 color) {
+    std::fill(_pixels.begin(), _pixels.end(), color);
+}
 
 } // namespace tarvelle::engine

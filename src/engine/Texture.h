@@ -2,11 +2,11 @@
 // (the background colour under a point) and uploaded by the platform renderer.
 #pragma once
 
+#include "engine/Math.h"
+
 #include <span>
 #include <string>
 #include <vector>
-
-#include "engine/Math.h"
 
 namespace tarvelle::engine {
 

@@ -9,9 +9,9 @@ namespace tarvelle::engine {
 // Local calendar date and time of the wall clock.
 struct LocalDateTime {
     int year = 1970;
-    int month = 1;      // 1..12
-    int day = 1;        // 1..31
-    int dayOfYear = 1;  // 1..366
+    int month = 1;     // 1..12
+    int day = 1;       // 1..31
+    int dayOfYear = 1; // 1..366
     int hour = 0;
     int minute = 0;
     int second = 0;

@@ -58,7 +58,9 @@ void UiSystem::Release() {
     _held.Reset();
 }
 
-void UiSystem::OnDisable() { Release(); }
+void UiSystem::OnDisable() {
+    Release();
+}
 
 void UiSystem::Update() {
     const Input& input = GetEngine().GetInput();
@@ -71,7 +73,8 @@ void UiSystem::Update() {
             control->_pointerInside = true;
             control->OnPointerDown(pointer);
         }
-    } else if (Selectable* held = _held.Get(); held != nullptr && input.PointerHeld() && held->IsActiveAndEnabled()) {
+    } else if (Selectable* held = _held.Get();
+               held != nullptr && input.PointerHeld() && held->IsActiveAndEnabled()) {
         held->_pointerInside = ControlAt(pointer) == held;
         held->OnPointerDrag(pointer);
     }

@@ -4,11 +4,11 @@
 // The game asks IsPointerOverUi() to leave presses on panels alone. One per engine.
 #pragma once
 
-#include <vector>
-
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+
+#include <vector>
 
 namespace tarvelle::engine {
 

@@ -2,11 +2,11 @@
 // extra start nodes of the dual start. Level files hold exactly these fields, in this order.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/Math.h"
 #include "match/Enums.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace tarvelle {
 

@@ -1,12 +1,12 @@
 // Errors of level files: text that is not a level record, or a record that breaks the level rules.
 #pragma once
 
+#include "levels/LevelRules.h"
+
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "levels/LevelRules.h"
 
 namespace tarvelle {
 

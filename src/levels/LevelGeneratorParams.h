@@ -1,10 +1,10 @@
 // What the level generator is asked to make: player count, layout, difficulty and size.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/Component.h"
 #include "match/Enums.h"
+
+#include <cstdint>
 
 namespace tarvelle {
 

@@ -1,5 +1,8 @@
 #include "levels/LevelJson.h"
 
+#include "levels/LevelFileError.h"
+#include "levels/LevelRules.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,9 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include "levels/LevelFileError.h"
-#include "levels/LevelRules.h"
 
 namespace tarvelle {
 

@@ -1,10 +1,10 @@
 // The level file format: one compact JSON object per level record.
 #pragma once
 
+#include "levels/LevelData.h"
+
 #include <string>
 #include <string_view>
-
-#include "levels/LevelData.h"
 
 namespace tarvelle {
 

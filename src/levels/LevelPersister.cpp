@@ -1,9 +1,5 @@
 #include "levels/LevelPersister.h"
 
-#include <optional>
-#include <stdexcept>
-#include <string>
-
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -12,6 +8,10 @@
 #include "levels/LevelJson.h"
 #include "levels/LevelRules.h"
 #include "match/Constants.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace tarvelle {
 

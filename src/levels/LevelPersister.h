@@ -2,10 +2,10 @@
 // of generated levels in the data folder.
 #pragma once
 
+#include "levels/LevelData.h"
+
 #include <cstdint>
 #include <filesystem>
-
-#include "levels/LevelData.h"
 
 namespace tarvelle::engine {
 class Resources;

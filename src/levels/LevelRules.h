@@ -2,12 +2,12 @@
 // consistent graph of enabled nodes.
 #pragma once
 
+#include "levels/LevelData.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "levels/LevelData.h"
 
 namespace tarvelle {
 

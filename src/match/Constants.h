@@ -2,12 +2,12 @@
 // level resource names and the outside addresses.
 #pragma once
 
+#include "match/Enums.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "match/Enums.h"
 
 namespace tarvelle {
 

@@ -1,11 +1,11 @@
 // Everything drawn in one player's colour; one entry of the colour table, identified by its ID.
 #pragma once
 
+#include "engine/Math.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-#include "engine/Math.h"
 
 namespace tarvelle {
 

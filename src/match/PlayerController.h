@@ -1,10 +1,10 @@
 // One player of the scene (the human player or a computer player) and the colour it is drawn with.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/Component.h"
 #include "match/PlayerColor.h"
+
+#include <cstdint>
 
 namespace tarvelle {
 

@@ -1,12 +1,12 @@
+#include "engine/Files.h"
+#include "levels/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-
-#include "engine/Files.h"
-#include "levels/TempFolder.h"
 
 namespace tarvelle {
 namespace {

@@ -1,15 +1,14 @@
-#include <cmath>
-#include <memory>
-#include <stdexcept>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "engine/AudioClip.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace tarvelle::engine {
 namespace {
@@ -27,8 +26,8 @@ TEST(AudioMixerTest, DecibelsMapToGainAndMinus80IsSilence) {
         float gain;
     };
     const std::vector<Case> cases{
-        {0.0f, 1.0f},        {-6.0206f, 0.5f},   {-20.0f, 0.1f},     {20.0f, 10.0f},
-        {-79.9f, 1.0116e-4f}, {-80.0f, 0.0f},     {-80.01f, 0.0f},    {-200.0f, 0.0f},
+        {0.0f, 1.0f},         {-6.0206f, 0.5f}, {-20.0f, 0.1f},  {20.0f, 10.0f},
+        {-79.9f, 1.0116e-4f}, {-80.0f, 0.0f},   {-80.01f, 0.0f}, {-200.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decibels);
@@ -107,7 +106,8 @@ TEST_F(AudioSourceTest, AClipEndsAfterItsLengthOverThePitchInRealTime) {
         int frames; // of 0.125 s real time
     };
     // One second at pitch 1.5 lasts 0.667 s: over after the sixth frame (0.75 s).
-    const std::vector<Case> cases{{1.0f, 1.0f, 8}, {1.5f, 1.0f, 6}, {1.5f, 3.0f, 6}, {0.5f, 0.75f, 16}, {3.0f, 1.0f, 3}};
+    const std::vector<Case> cases{
+        {1.0f, 1.0f, 8}, {1.5f, 1.0f, 6}, {1.5f, 3.0f, 6}, {0.5f, 0.75f, 16}, {3.0f, 1.0f, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " time scale " << c.timeScale);
         AudioSource& source = MakeSource();

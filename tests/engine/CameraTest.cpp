@@ -1,13 +1,12 @@
 #include "engine/Camera.h"
 
+#include "engine/Engine.h"
+
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "engine/Engine.h"
 
 namespace tarvelle::engine {
 namespace {
@@ -66,8 +65,8 @@ TEST(CameraTest, ViewportAndScreenPointsMapOntoTheViewAtEitherOrientation) {
         Camera& camera = MakeCamera(engine, {4, 2, -10}, c.size);
         ExpectNear(camera.ViewportToWorldPoint(c.viewport), c.world);
         ExpectNear(camera.WorldToViewportPoint(c.world), c.viewport);
-        const Vector3 screen{c.viewport.x * static_cast<float>(c.width), c.viewport.y * static_cast<float>(c.height),
-                             c.viewport.z};
+        const Vector3 screen{c.viewport.x * static_cast<float>(c.width),
+                             c.viewport.y * static_cast<float>(c.height), c.viewport.z};
         ExpectNear(camera.ScreenToViewportPoint(screen), c.viewport);
         ExpectNear(camera.ScreenToWorldPoint(screen), c.world);
         ExpectNear(camera.WorldToScreenPoint(c.world), screen, PixelTolerance);
@@ -76,9 +75,11 @@ TEST(CameraTest, ViewportAndScreenPointsMapOntoTheViewAtEitherOrientation) {
 
 TEST(CameraTest, ConversionsRoundTripAndFollowTheScreenAndTheCameraObject) {
     const std::vector<Vector3> worldPoints{{0, 0, 0}, {3.5f, -2.25f, 0}, {-40, 17, 5}, {12.4f, 9.1f, -3}};
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1920, 1080}, {1080, 1920}, {800, 800}}) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1920, 1080}, {1080, 1920}, {800, 800}}) {
         for (const float rotation : {0.0f, 30.0f, -90.0f}) {
-            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " rotated " + std::to_string(rotation));
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " rotated " +
+                         std::to_string(rotation));
             Engine engine(WithScreen(width, height));
             Camera& camera = MakeCamera(engine, {-1.5f, 3, -10}, 6.5f);
             camera.Object().SetLocalRotation(rotation);

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/Engine.h"
+
+#include "engine/Files.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <thread>
-
-#include "engine/Engine.h"
-#include "engine/Files.h"
 
 namespace tarvelle::engine {
 namespace {
@@ -24,7 +24,8 @@ EngineConfig WithSeed(std::uint64_t seed) {
 }
 
 fs::path FreshFolder(const std::string& name) {
-    fs::path folder = fs::temp_directory_path() / ("tarvelle-engine-" + name + "-" + std::to_string(::getpid()));
+    fs::path folder =
+        fs::temp_directory_path() / ("tarvelle-engine-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     return folder;
 }
@@ -36,7 +37,8 @@ TEST(EngineTest, SettingsSetDuringAFrameAreReadBackByTheNextStart) {
         engine.GetSettings().SetInt("PREF_COLOR", 3);
         engine.GetSettings().SetFloat("GAME_SPEED_PREF", 2.25f);
         engine.Step(1.0f / 60);
-        EXPECT_TRUE(files::Exists(folder / Settings::FileName)) << "a dirty store is saved at the end of the frame";
+        EXPECT_TRUE(files::Exists(folder / Settings::FileName))
+            << "a dirty store is saved at the end of the frame";
         engine.GetSettings().SetString("name", "last words");
     } // shutting down saves what the last frame did not
     Engine next(WithFolder(folder));

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "engine/EventList.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-
-#include "engine/EventList.h"
 
 namespace tarvelle::engine {
 namespace {

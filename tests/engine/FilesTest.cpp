@@ -1,11 +1,10 @@
 #include "engine/Files.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tarvelle::engine {
 namespace {
@@ -16,8 +15,9 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _folder = fs::temp_directory_path() /
-                  ("tarvelle-files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(::getpid()));
+                  ("tarvelle-files-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(::getpid()));
         fs::remove_all(_folder);
         fs::create_directories(_folder);
     }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/Engine.h"
+
+#include <gtest/gtest.h>
 
 namespace tarvelle::engine {
 namespace {
@@ -17,7 +17,8 @@ public:
 protected:
     void Update() override {
         const Input& in = GetEngine().GetInput();
-        frames.push_back({in.PointerDown(), in.PointerHeld(), in.PointerUp(), in.BackKeyDown(), in.PointerPosition()});
+        frames.push_back(
+            {in.PointerDown(), in.PointerHeld(), in.PointerUp(), in.BackKeyDown(), in.PointerPosition()});
     }
 };
 

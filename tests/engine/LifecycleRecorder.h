@@ -1,12 +1,12 @@
 // A component that writes each lifecycle hook it receives to a shared journal.
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
 
 namespace tarvelle::engine::testing {
 

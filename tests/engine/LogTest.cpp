@@ -1,10 +1,9 @@
 #include "engine/Log.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tarvelle::engine {
 namespace {

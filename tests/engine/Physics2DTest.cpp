@@ -1,8 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/Physics2D.h"
+
+#include "engine/Engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <random>
@@ -10,9 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/Engine.h"
-#include "engine/Physics2D.h"
 
 namespace tarvelle::engine {
 namespace {
@@ -23,7 +23,9 @@ struct Contact {
     std::string self;
     std::string other;
     bool operator==(const Contact&) const = default;
-    friend std::ostream& operator<<(std::ostream& out, const Contact& c) { return out << c.self << "->" << c.other; }
+    friend std::ostream& operator<<(std::ostream& out, const Contact& c) {
+        return out << c.self << "->" << c.other;
+    }
 };
 
 // Writes every contact its object receives, and its updates, to a shared log.
@@ -54,7 +56,8 @@ private:
 // Places its object at start + velocity * game time, stopping once the given time has passed.
 class LinearMover : public Component {
 public:
-    LinearMover(Vector2 start, Vector2 velocity, double stopAt) : _start(start), _velocity(velocity), _stopAt(stopAt) {}
+    LinearMover(Vector2 start, Vector2 velocity, double stopAt)
+        : _start(start), _velocity(velocity), _stopAt(stopAt) {}
 
 protected:
     void Update() override {
@@ -171,12 +174,13 @@ struct PassCase {
 
 TEST_F(Physics2DTest, AFastShapeTouchesWhatItPassesBetweenFrames) {
     const std::vector<PassCase> cases{
-        {1.0f, 0.0f, true},   {1.0f, 0.2f, true},  {1.0f, 0.24f, true}, {1.0f, 0.26f, false},
-        {3.0f, 0.24f, true},  {3.0f, 0.26f, false}, {0.5f, 0.26f, false},
+        {1.0f, 0.0f, true},  {1.0f, 0.2f, true},   {1.0f, 0.24f, true},  {1.0f, 0.26f, false},
+        {3.0f, 0.24f, true}, {3.0f, 0.26f, false}, {0.5f, 0.26f, false},
     };
     int n = 0;
     for (const PassCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.unitsPerFrame << " units per frame, " << c.sideways << " off centre");
+        SCOPED_TRACE(::testing::Message()
+                     << c.unitsPerFrame << " units per frame, " << c.sideways << " off centre");
         // The positions it is seen at are x = -3, -3 + speed, ...; none of them is within reach
         // of the target at x = 0.5, so only a swept test finds the contact.
         const float y = 10.0f * static_cast<float>(n++);
@@ -252,7 +256,7 @@ TEST_F(Physics2DArrivingShapeTest, AShapeMovedWhileRegisteredSweepsItsWholeWay) 
 
 TEST_F(Physics2DArrivingShapeTest, AShapeEnabledThenMovedInOneFrameTestsOnlyWhereItIs) {
     SceneObject& fresh = Shape("fresh", {100, 0}, 0.1f); // added at the parking place...
-    fresh.SetPosition({0, 0});                            // ...and placed on the node before the step
+    fresh.SetPosition({0, 0});                           // ...and placed on the node before the step
     Step();
     EXPECT_EQ(Enters(obstacle), 0);
     EXPECT_EQ(TakeContacts(), (std::vector<Contact>{{"node", "fresh"}, {"fresh", "node"}}))
@@ -296,11 +300,14 @@ TEST_F(Physics2DTest, ShapesOutOfPlayGetNoContacts) {
          [](SceneObject& o) { o.SetActive(true); }},
         {"parent deactivated", [](Engine&, SceneObject& o) { o.Parent()->SetActive(false); },
          [](SceneObject& o) { o.Parent()->SetActive(true); }},
-        {"shape disabled", [](Engine&, SceneObject& o) { o.GetComponent<CircleCollider2D>()->SetEnabled(false); },
+        {"shape disabled",
+         [](Engine&, SceneObject& o) { o.GetComponent<CircleCollider2D>()->SetEnabled(false); },
          [](SceneObject& o) { o.GetComponent<CircleCollider2D>()->SetEnabled(true); }},
         {"destroyed, in the frame before its end", [](Engine& e, SceneObject& o) { e.Destroy(o); }, {}},
         {"parent destroyed", [](Engine& e, SceneObject& o) { e.Destroy(*o.Parent()); }, {}},
-        {"shape destroyed", [](Engine& e, SceneObject& o) { e.Destroy(*o.GetComponent<CircleCollider2D>()); }, {}},
+        {"shape destroyed",
+         [](Engine& e, SceneObject& o) { e.Destroy(*o.GetComponent<CircleCollider2D>()); },
+         {}},
     };
     int n = 0;
     for (const TakeOutCase& c : cases) {
@@ -341,7 +348,8 @@ TEST_F(Physics2DTest, AShapeTakenOutByAContactGetsNoLaterContactsOfTheStep) {
     const std::vector<KillCase> cases{
         {"deactivates itself", true, [](Engine&, SceneObject& o) { o.SetActive(false); }},
         {"destroys itself", true, [](Engine& e, SceneObject& o) { e.Destroy(o); }},
-        {"disables its shape", true, [](Engine&, SceneObject& o) { o.GetComponent<CircleCollider2D>()->SetEnabled(false); }},
+        {"disables its shape", true,
+         [](Engine&, SceneObject& o) { o.GetComponent<CircleCollider2D>()->SetEnabled(false); }},
         {"is deactivated by the node", false, [](Engine&, SceneObject& o) { o.SetActive(false); }},
         {"is destroyed by the node", false, [](Engine& e, SceneObject& o) { e.Destroy(o); }},
     };
@@ -356,11 +364,14 @@ TEST_F(Physics2DTest, AShapeTakenOutByAContactGetsNoLaterContactsOfTheStep) {
         const Handle<SceneObject> unitHandle(&unit);
         Step();
         SceneObject& actor = c.byItself ? unit : first;
-        Recorder(actor).onEnter = [&, kill = c.kill](ContactRecorder&, CircleCollider2D&) { kill(engine, unit); };
+        Recorder(actor).onEnter = [&, kill = c.kill](ContactRecorder&, CircleCollider2D&) {
+            kill(engine, unit);
+        };
         unit.SetPosition(lane);
         Step();
-        const std::vector<Contact> expected =
-            c.byItself ? std::vector<Contact>{{"first", "unit"}, {"unit", "first"}} : std::vector<Contact>{{"first", "unit"}};
+        const std::vector<Contact> expected = c.byItself
+                                                  ? std::vector<Contact>{{"first", "unit"}, {"unit", "first"}}
+                                                  : std::vector<Contact>{{"first", "unit"}};
         EXPECT_EQ(TakeContacts(), expected);
         Step();
         EXPECT_EQ(Enters(second), 0);
@@ -385,8 +396,10 @@ TEST_F(Physics2DTest, ASceneLoadAskedByAHandlerFreesShapesAtTheEndOfTheFrame) {
         engine.LoadScene(0);
     };
     Step();
-    EXPECT_EQ(TakeContacts(), (std::vector<Contact>{
-                                  {"node", "u1"}, {"u1", "node"}, {"node", "u2"}, {"u2", "node"}, {"node", "u3"}, {"u3", "node"}}));
+    EXPECT_EQ(
+        TakeContacts(),
+        (std::vector<Contact>{
+            {"node", "u1"}, {"u1", "node"}, {"node", "u2"}, {"u2", "node"}, {"node", "u3"}, {"u3", "node"}}));
     EXPECT_EQ(engine.ObjectCount(), 1u);
     EXPECT_EQ(engine.GetPhysics().ColliderCount(), 1u);
     Step();
@@ -412,13 +425,15 @@ TEST_F(Physics2DTest, TheLayerMatrixDecidesWhichShapesTouch) {
     };
     int n = 0;
     for (const LayerCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "units-units " << c.unitsTouchUnits << ", units-nodes " << c.unitsTouchNodes);
+        SCOPED_TRACE(::testing::Message()
+                     << "units-units " << c.unitsTouchUnits << ", units-nodes " << c.unitsTouchNodes);
         Physics2D& physics = engine.GetPhysics();
         physics.SetLayerCollision(Units, Units, c.unitsTouchUnits);
         physics.SetLayerCollision(Nodes, Units, c.unitsTouchNodes);
         EXPECT_EQ(physics.LayersCollide(Units, Nodes), c.unitsTouchNodes) << "the matrix is symmetric";
         const Vector2 lane{0, 10.0f * static_cast<float>(n++)};
-        std::vector<SceneObject*> made{&Shape("u1", lane, 0.25f, Units), &Shape("u2", lane + Vector2{0.3f, 0}, 0.25f, Units),
+        std::vector<SceneObject*> made{&Shape("u1", lane, 0.25f, Units),
+                                       &Shape("u2", lane + Vector2{0.3f, 0}, 0.25f, Units),
                                        &Shape("node", lane + Vector2{0, 0.3f}, 0.25f, Nodes)};
         Step();
         std::set<std::pair<std::string, std::string>> seen;
@@ -526,7 +541,8 @@ using PairCounts = std::multiset<std::pair<int, int>>;
         return ::testing::AssertionSuccess();
     }
     auto result = ::testing::AssertionFailure();
-    result << missing.size() << " contacts missing, " << extra.size() << " unexpected (of " << expected.size() << ")";
+    result << missing.size() << " contacts missing, " << extra.size() << " unexpected (of " << expected.size()
+           << ")";
     int shown = 0;
     for (const auto& [i, j] : missing) {
         if (shown++ < 5) {
@@ -546,7 +562,9 @@ TEST_F(Physics2DTest, ThousandsOfShapesGiveTheContactsThatTestingAllPairsGives) 
     constexpr int Frames = 8;
     engine.GetPhysics().SetCellSize(0.25f); // shapes over several cells, movers over many
     std::mt19937 random(11);
-    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random() >> 8) / (1u << 24); };
+    auto uniform = [&](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(random() >> 8) / (1u << 24);
+    };
 
     std::vector<SceneObject*> objects;
     std::vector<Body> bodies(Count);

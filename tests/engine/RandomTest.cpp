@@ -4,11 +4,10 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <string>
-#include <set>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace tarvelle::engine {
 namespace {
@@ -232,7 +231,8 @@ TEST(RandomTest, GuidsAreDistinctAndUseAllBits) {
         }
     }
     EXPECT_EQ(guids.size(), 1000u);
-    EXPECT_EQ(bitsSeen, (std::array<std::uint32_t, 4>{~0U, ~0U, ~0U, ~0U})) << "every bit of every word is random";
+    EXPECT_EQ(bitsSeen, (std::array<std::uint32_t, 4>{~0U, ~0U, ~0U, ~0U}))
+        << "every bit of every word is random";
 }
 
 TEST(SeededIntGeneratorTest, NextIsNonNegativeAndBelowIntMax) {

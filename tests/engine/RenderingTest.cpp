@@ -1,10 +1,3 @@
-#include <memory>
-#include <set>
-#include <stdexcept>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "engine/Engine.h"
 #include "engine/LineRenderer.h"
 #include "engine/ParticleSystem.h"
@@ -12,6 +5,12 @@
 #include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Texture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <vector>
 
 namespace tarvelle::engine {
 namespace {
@@ -54,13 +53,13 @@ TEST(RenderingTextureTest, PixelReadsClampToTheEdgesAndBilinearReadsBlendNeighbo
         Color expected;
     };
     const std::vector<Case> cases{
-        {0.25f, 0.25f, {0, 0, 0, 1}},          // centre of the black pixel
-        {0.75f, 0.75f, {1, 1, 1, 1}},          // centre of the white pixel
-        {0.5f, 0.25f, {0.5f, 0, 0, 1}},        // halfway black to red
-        {0.5f, 0.5f, {0.5f, 0.5f, 0.25f, 1}},  // all four
-        {-3.0f, 0.25f, {0, 0, 0, 1}},          // left of the image: edge pixel
-        {0.25f, 40.0f, {0, 1, 0, 1}},          // far above: edge pixel
-        {1e20f, -1e20f, {1, 0, 0, 1}},         // absurdly far: still the corner
+        {0.25f, 0.25f, {0, 0, 0, 1}},         // centre of the black pixel
+        {0.75f, 0.75f, {1, 1, 1, 1}},         // centre of the white pixel
+        {0.5f, 0.25f, {0.5f, 0, 0, 1}},       // halfway black to red
+        {0.5f, 0.5f, {0.5f, 0.5f, 0.25f, 1}}, // all four
+        {-3.0f, 0.25f, {0, 0, 0, 1}},         // left of the image: edge pixel
+        {0.25f, 40.0f, {0, 1, 0, 1}},         // far above: edge pixel
+        {1e20f, -1e20f, {1, 0, 0, 1}},        // absurdly far: still the corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "u " << c.u << " v " << c.v);
@@ -152,8 +151,8 @@ TEST(RenderingSpriteMaskTest, ContainsFollowsTheSpriteRectangleAndItsAlpha) {
     mask.sprite = std::make_shared<Sprite>("m", texture, 4.0f);
     ExpectNear(mask.WorldBounds().size, {2, 2, 0});
     EXPECT_TRUE(mask.Contains({9.1f, 0.9f}));
-    EXPECT_FALSE(mask.Contains({10.5f, 0}));  // transparent half
-    EXPECT_FALSE(mask.Contains({8.9f, 0}));   // outside
+    EXPECT_FALSE(mask.Contains({10.5f, 0})); // transparent half
+    EXPECT_FALSE(mask.Contains({8.9f, 0}));  // outside
     EXPECT_FALSE(mask.Contains({9.5f, 1.01f}));
 
     mask.sprite = std::make_shared<Sprite>("shape", 4, 4, 4.0f); // no pixels: the whole rectangle
@@ -225,7 +224,8 @@ TEST_F(RenderingParticleSystemTest, EmissionFollowsTheRateOnScaledGameTime) {
         {1.0f, 3.0f, 8, 3}, {1.0f, 3.0f, 3, 1},  {1.0f, 0.0f, 8, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.timeScale << " rate " << c.rate << " frames " << c.frames);
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.timeScale << " rate " << c.rate << " frames " << c.frames);
         Engine local;
         ParticleSystem& ps = local.CreateObject("fx").AddComponent<ParticleSystem>();
         ps.rateOverTime = c.rate;
@@ -248,7 +248,8 @@ TEST_F(RenderingParticleSystemTest, ParticlesMoveAgeAndDieInTheirReservedBuffer)
     Steps(1);
     ASSERT_EQ(ps.ParticleCount(), 2);
     // The first particle has flown one frame: 2 units per second for 0.125 s, in some direction.
-    EXPECT_NEAR(Vector2(ps.Particles()[0].position.x, ps.Particles()[0].position.y).Magnitude(), 0.25f, Tolerance);
+    EXPECT_NEAR(Vector2(ps.Particles()[0].position.x, ps.Particles()[0].position.y).Magnitude(), 0.25f,
+                Tolerance);
     EXPECT_NEAR(ps.Particles()[0].age, Frame, Tolerance);
     Steps(10);
     EXPECT_EQ(ps.ParticleCount(), 3); // capped

@@ -1,9 +1,8 @@
 #include "engine/Resources.h"
 
 #include <fstream>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tarvelle::engine {
 namespace {
@@ -15,8 +14,9 @@ class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         _folder = fs::temp_directory_path() /
-                  ("tarvelle-resources-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(::getpid()));
+                  ("tarvelle-resources-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(::getpid()));
         fs::remove_all(_folder);
         Write("outside.json", "outside");
         Write("assets/levels/level_7.json", "level 7");

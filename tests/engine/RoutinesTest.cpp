@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/Engine.h"
+
+#include <gtest/gtest.h>
 
 namespace tarvelle::engine {
 namespace {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
-#include "engine/Engine.h"
 #include "LifecycleRecorder.h"
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
 
 namespace tarvelle::engine {
 namespace {
@@ -140,7 +140,8 @@ TEST_F(SceneObjectTest, ObjectsMadeDuringUpdateStartOnTheNextFrame) {
         }
     };
     engine.Step(Frame);
-    EXPECT_EQ(Take(), (Journal{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(Take(),
+              (Journal{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "late.Awake", "late.OnEnable"}));
     engine.Step(Frame);
     EXPECT_EQ(Take(), (Journal{"late.Start", "s.Update", "late.Update"}));
 }
@@ -195,7 +196,8 @@ TEST_F(SceneObjectTest, OnDestroyMayDestroyOthersInTheSameFrame) {
     Take();
     engine.Destroy(first);
     engine.Step(Frame);
-    EXPECT_EQ(Take(), (Journal{"f.Update", "s.Update", "f.OnDisable", "f.OnDestroy", "s.OnDisable", "s.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (Journal{"f.Update", "s.Update", "f.OnDisable", "f.OnDestroy", "s.OnDisable", "s.OnDestroy"}));
     EXPECT_EQ(engine.ObjectCount(), 0u);
 }
 
@@ -285,7 +287,8 @@ TEST_F(SceneObjectTest, SceneLoadsReplaceObjectsButKeepSurvivors) {
     engine.LoadScene("Game");
     EXPECT_EQ(engine.ActiveSceneIndex(), 0) << "a load waits for the end of the frame";
     engine.Step(Frame);
-    EXPECT_EQ(Take(), (Journal{"p.Update", "p.OnDisable", "p.OnDestroy", "k.Awake", "k.OnEnable", "l.Awake", "l.OnEnable"}));
+    EXPECT_EQ(Take(), (Journal{"p.Update", "p.OnDisable", "p.OnDestroy", "k.Awake", "k.OnEnable", "l.Awake",
+                               "l.OnEnable"}));
     EXPECT_EQ(engine.ActiveSceneIndex(), 1);
 
     engine.LoadScene(1);
@@ -293,7 +296,8 @@ TEST_F(SceneObjectTest, SceneLoadsReplaceObjectsButKeepSurvivors) {
     Journal j = Take();
     EXPECT_NE(std::find(j.begin(), j.end(), "l.OnDestroy"), j.end());
     EXPECT_EQ(std::find(j.begin(), j.end(), "k.OnDestroy"), j.end()) << "the survivor stays";
-    EXPECT_EQ(engine.FindObjectsOfType<LifecycleRecorder>().size(), 3u) << "old keeper, new keeper, new level";
+    EXPECT_EQ(engine.FindObjectsOfType<LifecycleRecorder>().size(), 3u)
+        << "old keeper, new keeper, new level";
     EXPECT_EQ(builds, 3);
 
     EXPECT_THROW(engine.LoadScene("Missing"), std::invalid_argument);

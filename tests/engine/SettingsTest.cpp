@@ -1,21 +1,20 @@
 #include "engine/Settings.h"
 
+#include "engine/Files.h"
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "engine/Files.h"
-#include "engine/Log.h"
 
 namespace tarvelle::engine {
 namespace {
@@ -232,7 +231,9 @@ TEST_F(SettingsTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         std::string("\xff\xfe\x00\x01", 4),
         R"({"a": {"int": 1})",
         R"({"a": {"int": 1}} trailing)",
-        R"({"a": {"string": "bad utf-8 )" "\xc3\x28" R"("}})",
+        R"({"a": {"string": "bad utf-8 )"
+        "\xc3\x28"
+        R"("}})",
         "[1, 2]",
         "42",
         "null",

@@ -1,10 +1,3 @@
-#include <deque>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -14,6 +7,12 @@
 #include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/UiSystem.h"
+
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace tarvelle::engine {
 namespace {
@@ -42,7 +41,8 @@ struct Layout {
     Vector2 sizeDelta;
 };
 
-RectTransform& AddElement(Engine& engine, SceneObject& parent, const std::string& name, const Layout& layout) {
+RectTransform& AddElement(Engine& engine, SceneObject& parent, const std::string& name,
+                          const Layout& layout) {
     SceneObject& object = engine.CreateObject(name, &parent);
     RectTransform& rt = object.AddComponent<RectTransform>();
     rt.anchorMin = layout.anchorMin;
@@ -62,20 +62,41 @@ TEST(UiRectTransformTest, AnchorsPivotAndOffsetsPlaceElementsOnLandscapeAndPortr
         std::function<Rect(float w, float h)> expected;
     };
     const std::vector<Case> cases{
-        {"stretched with an inset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}},
-         [](float w, float h) { return Rect{10, 20, w - 20, h - 40}; }},
-        {"top right corner", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}},
-         [](float w, float h) { return Rect{w - 210, h - 110, 200, 100}; }},
-        {"bottom left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {200, 100}},
-         [](float, float) { return Rect{10, 10, 200, 100}; }},
-        {"centred, moved up", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 50}, {300, 100}},
-         [](float w, float h) { return Rect{w / 2 - 150, h / 2, 300, 100}; }},
-        {"hung from the top centre by its top left", {{0.5f, 1}, {0.5f, 1}, {0, 1}, {0, 0}, {100, 60}},
-         [](float w, float h) { return Rect{w / 2, h - 60, 100, 60}; }},
-        {"bar along the bottom", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-100, 80}},
-         [](float w, float) { return Rect{50, 0, w - 100, 80}; }},
-        {"right half", {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-         [](float w, float h) { return Rect{w / 2, 0, w / 2, h}; }},
+        {"stretched with an inset",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}},
+         [](float w, float h) {
+             return Rect{10, 20, w - 20, h - 40};
+         }},
+        {"top right corner",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}},
+         [](float w, float h) {
+             return Rect{w - 210, h - 110, 200, 100};
+         }},
+        {"bottom left corner",
+         {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {200, 100}},
+         [](float, float) {
+             return Rect{10, 10, 200, 100};
+         }},
+        {"centred, moved up",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 50}, {300, 100}},
+         [](float w, float h) {
+             return Rect{w / 2 - 150, h / 2, 300, 100};
+         }},
+        {"hung from the top centre by its top left",
+         {{0.5f, 1}, {0.5f, 1}, {0, 1}, {0, 0}, {100, 60}},
+         [](float w, float h) {
+             return Rect{w / 2, h - 60, 100, 60};
+         }},
+        {"bar along the bottom",
+         {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {-100, 80}},
+         [](float w, float) {
+             return Rect{50, 0, w - 100, 80};
+         }},
+        {"right half",
+         {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+         [](float w, float h) {
+             return Rect{w / 2, 0, w / 2, h};
+         }},
     };
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1920, 1080}, {1080, 1920}}) {
         Engine engine(WithScreen(width, height));
@@ -93,18 +114,22 @@ TEST(UiRectTransformTest, ChildrenArePlacedInTheirParentsRectangle) {
     Engine engine(WithScreen(1080, 1920));
     SceneObject& root = engine.CreateObject("Canvas");
     root.AddComponent<Canvas>();
-    RectTransform& panel = AddElement(engine, root, "panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -200}});
-    RectTransform& corner = AddElement(engine, panel.Object(), "close", {{1, 0}, {1, 0}, {1, 0}, {-5, 5}, {50, 40}});
+    RectTransform& panel =
+        AddElement(engine, root, "panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -200}});
+    RectTransform& corner =
+        AddElement(engine, panel.Object(), "close", {{1, 0}, {1, 0}, {1, 0}, {-5, 5}, {50, 40}});
     ExpectRect(panel.ScreenRect(), {100, 100, 880, 1720});
     ExpectRect(corner.ScreenRect(), {100 + 880 - 55, 105, 50, 40});
 
     // An object without a rectangle passes its parent's through.
     SceneObject& group = engine.CreateObject("group", &panel.Object());
-    RectTransform& inGroup = AddElement(engine, group, "inGroup", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    RectTransform& inGroup =
+        AddElement(engine, group, "inGroup", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     ExpectRect(inGroup.ScreenRect(), {100, 100, 880, 1720});
 
     // Setting a size keeps the anchors: a vertically stretched element gets that height.
-    RectTransform& column = AddElement(engine, panel.Object(), "column", {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {80, 0}});
+    RectTransform& column =
+        AddElement(engine, panel.Object(), "column", {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {80, 0}});
     column.SetSizeWithCurrentAnchors(RectAxis::Vertical, 600);
     ExpectRect(column.ScreenRect(), {100, 100, 80, 600});
     column.SetSizeWithCurrentAnchors(RectAxis::Horizontal, 120);
@@ -123,7 +148,7 @@ TEST(UiCanvasTest, ScaleWithScreenSizeMatchesWidthHeightOrABlend) {
     };
     // Reference 1080 x 1920 (portrait).
     const std::vector<Case> cases{
-        {1080, 1920, 0.0f, 1.0f},    {1080, 1920, 1.0f, 1.0f},   {540, 960, 0.5f, 0.5f},
+        {1080, 1920, 0.0f, 1.0f},    {1080, 1920, 1.0f, 1.0f},    {540, 960, 0.5f, 0.5f},
         {1920, 1080, 0.0f, 1.7778f}, {1920, 1080, 1.0f, 0.5625f}, {1920, 1080, 0.5f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -136,10 +161,11 @@ TEST(UiCanvasTest, ScaleWithScreenSizeMatchesWidthHeightOrABlend) {
         canvas.matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f);
         // A 200 x 100 corner button keeps its share of the reference layout.
-        const RectTransform& rt = AddElement(engine, root, "b", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}});
+        const RectTransform& rt =
+            AddElement(engine, root, "b", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}});
         const float s = canvas.ScaleFactor();
-        ExpectRect(rt.ScreenRect(), {static_cast<float>(c.width) - 210 * s, static_cast<float>(c.height) - 110 * s,
-                                     200 * s, 100 * s});
+        ExpectRect(rt.ScreenRect(), {static_cast<float>(c.width) - 210 * s,
+                                     static_cast<float>(c.height) - 110 * s, 200 * s, 100 * s});
     }
 }
 
@@ -167,7 +193,8 @@ protected:
 
     // A 200 x 100 button centred on a screen point, counting its events.
     Button& MakeButton(SceneObject& parent, const std::string& name, Vector2 centre) {
-        RectTransform& rt = AddElement(engine, parent, name, {{0, 0}, {0, 0}, {0.5f, 0.5f}, centre, {200, 100}});
+        RectTransform& rt =
+            AddElement(engine, parent, name, {{0, 0}, {0, 0}, {0.5f, 0.5f}, centre, {200, 100}});
         rt.Object().AddComponent<Image>();
         Button& b = rt.Object().AddComponent<Button>();
         Counts& counts = _counts.emplace_back();
@@ -262,7 +289,9 @@ TEST_F(UiPointerTest, ACoveringPanelTakesThePressUnlessItLetsPressesThrough) {
 TEST_F(UiPointerTest, ALaterCanvasByItsSortingOrderIsOnTop) {
     SceneObject& overlayRoot = engine.CreateObject("Overlay");
     Canvas& overlay = overlayRoot.AddComponent<Canvas>();
-    AddElement(engine, overlayRoot, "Shade", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}).Object().AddComponent<Image>();
+    AddElement(engine, overlayRoot, "Shade", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+        .Object()
+        .AddComponent<Image>();
     overlay.sortingOrder = 5;
     Tap(OnButton);
     EXPECT_EQ(CountsOf(0).click, 0);
@@ -363,7 +392,8 @@ class UiSliderTest : public UiPointerTest {
 protected:
     UiSliderTest() {
         // 1000 x 40 centred at (960, 200): x from 460 to 1460.
-        RectTransform& rt = AddElement(engine, root, "Speed", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {960, 200}, {1000, 40}});
+        RectTransform& rt =
+            AddElement(engine, root, "Speed", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {960, 200}, {1000, 40}});
         rt.Object().AddComponent<Image>();
         slider = &rt.Object().AddComponent<Slider>();
         fill = &AddElement(engine, rt.Object(), "Fill", {{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});

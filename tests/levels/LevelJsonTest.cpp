@@ -1,3 +1,8 @@
+#include "levels/LevelJson.h"
+
+#include "LevelTestData.h"
+#include "levels/LevelFileError.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -5,10 +10,6 @@
 #include <limits>
 #include <random>
 #include <string>
-
-#include "LevelTestData.h"
-#include "levels/LevelFileError.h"
-#include "levels/LevelJson.h"
 
 namespace tarvelle {
 namespace {

@@ -1,7 +1,4 @@
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <stdexcept>
-#include <string>
+#include "levels/LevelPersister.h"
 
 #include "LevelTestData.h"
 #include "TempFolder.h"
@@ -11,7 +8,11 @@
 #include "engine/Settings.h"
 #include "levels/LevelFileError.h"
 #include "levels/LevelJson.h"
-#include "levels/LevelPersister.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 namespace tarvelle {
 namespace {

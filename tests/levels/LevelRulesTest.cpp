@@ -1,13 +1,14 @@
+#include "levels/LevelRules.h"
+
+#include "LevelTestData.h"
+#include "levels/LevelFileError.h"
+#include "levels/LevelJson.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "LevelTestData.h"
-#include "levels/LevelFileError.h"
-#include "levels/LevelJson.h"
-#include "levels/LevelRules.h"
 
 namespace tarvelle {
 namespace {

@@ -1,12 +1,12 @@
 // Small level records for the tests and a comparison that holds floats to their exact bits.
 #pragma once
 
+#include "levels/LevelData.h"
+
 #include <bit>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
-
-#include "levels/LevelData.h"
 
 namespace tarvelle::testing {
 

@@ -1,11 +1,11 @@
+#include "engine/Resources.h"
+#include "levels/LevelPersister.h"
+#include "levels/LevelRules.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
-
-#include "engine/Resources.h"
-#include "levels/LevelPersister.h"
-#include "levels/LevelRules.h"
 
 namespace tarvelle {
 namespace {

@@ -1,7 +1,7 @@
+#include "match/Constants.h"
+
 #include <gtest/gtest.h>
 #include <string>
-
-#include "match/Constants.h"
 
 namespace tarvelle {
 namespace {
@@ -20,24 +20,25 @@ TEST_P(MaxShieldsTest, FollowsTheEffectiveBonus) {
     EXPECT_EQ(MaxShieldsFor(EffectiveBonus(c.bonus, c.bonusNodesActive)), c.expectedMaxShields);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MaxShieldsTest,
-    ::testing::Values(
-        // Switched off, every bonus behaves as None.
-        ShieldCase{"NoneOff", NodeBonusType::None, false, 8},
-        ShieldCase{"ProductionOff", NodeBonusType::Production, false, 8},
-        ShieldCase{"SpeedOff", NodeBonusType::Speed, false, 8},
-        ShieldCase{"ShieldsOff", NodeBonusType::Shields, false, 8},
-        // Switched on: Production never grows shields.
-        ShieldCase{"NoneOn", NodeBonusType::None, true, 8},
-        ShieldCase{"ProductionOn", NodeBonusType::Production, true, 0},
-        ShieldCase{"SpeedOn", NodeBonusType::Speed, true, 3},
-        ShieldCase{"ShieldsOn", NodeBonusType::Shields, true, 16},
-        // Values no node should carry (a damaged file) must not read past the table.
-        ShieldCase{"NumberOfTypesOn", NodeBonusType::NumberOfTypes, true, 8},
-        ShieldCase{"NegativeOn", static_cast<NodeBonusType>(-1), true, 8},
-        ShieldCase{"HugeOn", static_cast<NodeBonusType>(1000), true, 8}),
-    [](const ::testing::TestParamInfo<ShieldCase>& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MaxShieldsTest,
+                         ::testing::Values(
+                             // Switched off, every bonus behaves as None.
+                             ShieldCase{"NoneOff", NodeBonusType::None, false, 8},
+                             ShieldCase{"ProductionOff", NodeBonusType::Production, false, 8},
+                             ShieldCase{"SpeedOff", NodeBonusType::Speed, false, 8},
+                             ShieldCase{"ShieldsOff", NodeBonusType::Shields, false, 8},
+                             // Switched on: Production never grows shields.
+                             ShieldCase{"NoneOn", NodeBonusType::None, true, 8},
+                             ShieldCase{"ProductionOn", NodeBonusType::Production, true, 0},
+                             ShieldCase{"SpeedOn", NodeBonusType::Speed, true, 3},
+                             ShieldCase{"ShieldsOn", NodeBonusType::Shields, true, 16},
+                             // Values no node should carry (a damaged file) must not read past the table.
+                             ShieldCase{"NumberOfTypesOn", NodeBonusType::NumberOfTypes, true, 8},
+                             ShieldCase{"NegativeOn", static_cast<NodeBonusType>(-1), true, 8},
+                             ShieldCase{"HugeOn", static_cast<NodeBonusType>(1000), true, 8}),
+                         [](const ::testing::TestParamInfo<ShieldCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 TEST(ConstantsTest, StoredSettingsKeysAreSpelledAsStored) {
     // Existing installs hold these keys; "fixing" a spelling would lose the player's settings.

@@ -1,9 +1,9 @@
+#include "match/PlayerColor.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <unordered_set>
-
-#include "match/PlayerColor.h"
 
 namespace tarvelle {
 namespace {

@@ -1,5 +1,5 @@
 #include "engine/Files.h"
-#include "levels/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

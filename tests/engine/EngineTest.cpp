@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/Files.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -23,15 +24,9 @@ EngineConfig WithSeed(std::uint64_t seed) {
     return config;
 }
 
-fs::path FreshFolder(const std::string& name) {
-    fs::path folder =
-        fs::temp_directory_path() / ("tarvelle-engine-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    return folder;
-}
-
 TEST(EngineTest, SettingsSetDuringAFrameAreReadBackByTheNextStart) {
-    const fs::path folder = FreshFolder("settings");
+    const tarvelle::testing::TempFolder temp;
+    const fs::path folder = temp.Path() / "data";
     {
         Engine engine(WithFolder(folder));
         engine.GetSettings().SetInt("PREF_COLOR", 3);
@@ -46,7 +41,6 @@ TEST(EngineTest, SettingsSetDuringAFrameAreReadBackByTheNextStart) {
     EXPECT_EQ(next.GetSettings().GetFloat("GAME_SPEED_PREF"), 2.25f);
     EXPECT_EQ(next.GetSettings().GetString("name"), "last words");
     EXPECT_EQ(next.DataFolder(), folder);
-    fs::remove_all(folder);
 }
 
 TEST(EngineTest, EachThreadHasItsOwnCurrentEngine) {

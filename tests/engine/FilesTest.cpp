@@ -1,9 +1,10 @@
 #include "engine/Files.h"
 
+#include "support/TempFolder.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -13,16 +14,6 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _folder = fs::temp_directory_path() /
-                  ("tarvelle-files-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(::getpid()));
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-    }
-    void TearDown() override { fs::remove_all(_folder); }
-
     // Every file below the folder, as relative paths, so a stray temporary file shows up.
     [[nodiscard]] std::vector<std::string> AllFiles() const {
         std::vector<std::string> names;
@@ -35,7 +26,8 @@ protected:
         return names;
     }
 
-    fs::path _folder;
+    tarvelle::testing::TempFolder _temp;
+    fs::path _folder = _temp.Path();
 };
 
 TEST_F(FilesTest, WriteTextAtomicCreatesReplacesAndLeavesNoTemporaryFile) {

@@ -1,8 +1,9 @@
 #include "engine/Resources.h"
 
+#include "support/TempFolder.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tarvelle::engine {
 namespace {
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _folder = fs::temp_directory_path() /
-                  ("tarvelle-resources-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(::getpid()));
-        fs::remove_all(_folder);
         Write("outside.json", "outside");
         Write("assets/levels/level_7.json", "level 7");
         Write("assets/Texts/Tutorial_1.TXT", "tutorial");
@@ -30,7 +26,6 @@ protected:
         fs::create_directories(_folder / "assets/folder.json");
         Write("assets/noext", "no extension");
     }
-    void TearDown() override { fs::remove_all(_folder); }
 
     void Write(const std::string& relative, const std::string& text) const {
         const fs::path path = _folder / relative;
@@ -40,7 +35,8 @@ protected:
 
     [[nodiscard]] Resources Assets() const { return Resources(_folder / "assets"); }
 
-    fs::path _folder;
+    tarvelle::testing::TempFolder _temp;
+    fs::path _folder = _temp.Path();
 };
 
 TEST_F(ResourcesTest, NamesMatchFoldersAndFilesWithoutRegardToCase) {

@@ -2,6 +2,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,7 +14,6 @@
 #include <limits>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        _folder = fs::temp_directory_path() / ("tarvelle-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(_folder);
-        fs::create_directories(_folder);
-    }
-    void TearDown() override { fs::remove_all(_folder); }
-
     [[nodiscard]] fs::path File() const { return _folder / Settings::FileName; }
 
     void WriteRaw(const std::string& bytes) const {
@@ -49,7 +39,8 @@ protected:
         return names;
     }
 
-    fs::path _folder;
+    tarvelle::testing::TempFolder _temp;
+    fs::path _folder = _temp.Path();
 };
 
 ino_t Inode(const fs::path& path) {

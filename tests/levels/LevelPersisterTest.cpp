@@ -1,7 +1,7 @@
 #include "levels/LevelPersister.h"
 
 #include "LevelTestData.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"

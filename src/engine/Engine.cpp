@@ -29,7 +29,7 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 
 Engine::Engine(EngineConfig config)
     : _dataFolder(std::move(config.dataFolder)), _random(config.seed), _screen(config.screen),
-      _platform(std::make_unique<Platform>()) {
+      _platform(std::make_unique<Platform>()), _validateEachFrame(config.validateEachFrame) {
     _settings = _dataFolder.empty() ? std::make_unique<Settings>()
                                     : std::make_unique<Settings>(_dataFolder / Settings::FileName);
     _resources = Resources(config.assetsRoot.empty() ? Resources::FindPackagedRoot() : config.assetsRoot);
@@ -248,6 +248,9 @@ void Engine::Step(float realSeconds) {
     ProcessDestruction();
     ProcessSceneLoad();
     _inFrame = false;
+    if (_validateEachFrame) {
+        ValidateInvariants();
+    }
     SaveSettings();
     if (_renderer != nullptr) {
         _renderer->Render(*this);
@@ -385,6 +388,74 @@ void Engine::DestroyRootsNow(bool keepSurvivors) {
         }
     }
     ProcessDestruction();
+}
+
+void Engine::ValidateInvariants() const {
+    auto fail = [](const std::string& what) {
+        throw std::logic_error("Engine bookkeeping is broken: " + what);
+    };
+    std::size_t componentCount = 0;
+    std::size_t shapes = 0;
+    for (const auto& owned : _objects) {
+        const SceneObject& o = *owned;
+        const std::string name = "'" + o.name + "'";
+        if (o._dying) {
+            fail(name + " is still listed after its destruction");
+        }
+        if (_registry.Resolve(o._id) != &o) {
+            fail("the handle slot of " + name + " does not lead back to it");
+        }
+        if (o._parent != nullptr) {
+            if (_registry.Resolve(o._parent->_id) != o._parent) {
+                fail("the parent of " + name + " is not alive");
+            }
+            const auto& siblings = o._parent->_children;
+            if (std::count(siblings.begin(), siblings.end(), &o) != 1) {
+                fail(name + " is not listed once among its parent's children");
+            }
+        }
+        for (const SceneObject* child : o._children) {
+            if (child->_parent != &o) {
+                fail("a child of " + name + " names another parent");
+            }
+        }
+        const bool active = o._activeSelf && (o._parent == nullptr || o._parent->_activeInHierarchy);
+        if (active != o._activeInHierarchy) {
+            fail("the activity of " + name + " does not follow its parents");
+        }
+        for (const auto& c : o._components) {
+            ++componentCount;
+            if (c->_object != &o) {
+                fail("a component of " + name + " names another object");
+            }
+            if (_registry.Resolve(c->_id) != c.get()) {
+                fail("the handle slot of a component of " + name + " does not lead back to it");
+            }
+            if (c->_engineIndex >= _components.size() || _components[c->_engineIndex] != c.get()) {
+                fail("a component of " + name + " is not in the update list where it says");
+            }
+            if (c->_enabledCalled &&
+                (!c->_awoken || !c->_enabled || !o._activeInHierarchy || c->_destroyRequested)) {
+                fail("a component of " + name + " counts as enabled though it cannot be");
+            }
+            if (c->_enabledCalled && dynamic_cast<const CircleCollider2D*>(c.get()) != nullptr) {
+                ++shapes;
+            }
+        }
+    }
+    if (std::count(_components.begin(), _components.end(), nullptr) != 0 ||
+        _components.size() != componentCount) {
+        fail("the update list holds " + std::to_string(_components.size()) + " entries for " +
+             std::to_string(componentCount) + " components");
+    }
+    if (_registry.LiveCount() != _objects.size() + componentCount) {
+        fail("the handle table holds " + std::to_string(_registry.LiveCount()) + " live slots for " +
+             std::to_string(_objects.size() + componentCount) + " objects and components");
+    }
+    if (_physics.ColliderCount() != shapes) {
+        fail("the contact world holds " + std::to_string(_physics.ColliderCount()) + " shapes for " +
+             std::to_string(shapes) + " enabled colliders");
+    }
 }
 
 void Engine::RequireOutsideFrame(const char* operation) const {

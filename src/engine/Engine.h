@@ -33,6 +33,12 @@ struct EngineConfig {
     std::filesystem::path assetsRoot;
     std::uint64_t seed = 1;
     Screen screen;
+#ifdef NDEBUG
+    bool validateEachFrame = false;
+#else
+    // Debug builds check the engine's bookkeeping at the end of every frame.
+    bool validateEachFrame = true;
+#endif
 };
 
 // Draws a frame from the engine's render data; headless runs have none.
@@ -160,6 +166,10 @@ public:
     // Calls OnApplicationQuit, destroys every object (OnDestroy) and saves the settings.
     void Shutdown();
 
+    // Checks the bookkeeping of objects, components, handles and shapes; throws std::logic_error
+    // naming the first broken invariant. Runs at the end of each frame when the config asks.
+    void ValidateInvariants() const;
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -204,6 +214,7 @@ private:
     bool _componentsHaveHoles = false;
     bool _haveDying = false;
     bool _inFrame = false;
+    bool _validateEachFrame = false;
     std::vector<Component*> _startQueue;
     std::vector<Component*> _startScratch;
     std::vector<Component*> _pendingAwake;

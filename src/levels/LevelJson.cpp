@@ -188,34 +188,12 @@ public:
         const Where root;
         const Json::object_t& object = Object(value, root);
         LevelData level;
-        if (const Json* v = Find(object, "Id")) {
-            level.Id = Int(*v, root.Member("Id"));
-        }
-        if (const Json* v = Find(object, "Nodes")) {
-            const Where where = root.Member("Nodes");
-            const Json::array_t& nodes = Array(*v, where);
-            level.Nodes.reserve(nodes.size());
-            for (std::size_t i = 0; i < nodes.size(); ++i) {
-                level.Nodes.push_back(Node(nodes[i], where.Element(i)));
-            }
-        }
-        if (const Json* v = Find(object, "CameraPosition")) {
-            level.CameraPosition = Vector3(*v, root.Member("CameraPosition"));
-        }
-        if (const Json* v = Find(object, "CameraSize")) {
-            level.CameraSize = Float(*v, root.Member("CameraSize"));
-        }
-        if (const Json* v = Find(object, "AiDifficulty")) {
-            level.AiDifficulty = static_cast<AIDifficulty>(Int(*v, root.Member("AiDifficulty")));
-        }
-        if (const Json* v = Find(object, "AdditionalStartNodes")) {
-            const Where where = root.Member("AdditionalStartNodes");
-            const Json::array_t& starts = Array(*v, where);
-            level.AdditionalStartNodes.reserve(starts.size());
-            for (std::size_t i = 0; i < starts.size(); ++i) {
-                level.AdditionalStartNodes.push_back(StartNode(starts[i], where.Element(i)));
-            }
-        }
+        Read(object, "Id", root, level.Id, &Reader::Int);
+        ReadList(object, "Nodes", root, level.Nodes, &Reader::Node);
+        Read(object, "CameraPosition", root, level.CameraPosition, &Reader::Vector3);
+        Read(object, "CameraSize", root, level.CameraSize, &Reader::Float);
+        Read(object, "AiDifficulty", root, level.AiDifficulty, &Reader::Int);
+        ReadList(object, "AdditionalStartNodes", root, level.AdditionalStartNodes, &Reader::StartNode);
         return level;
     }
 
@@ -303,74 +281,65 @@ private:
         return value.get<bool>();
     }
 
+    // A missing member keeps the field's zero value; one that is there must read as its type.
+    template <typename Field, typename Value>
+    void Read(const Json::object_t& object, const char* name, const Where& where, Field& field,
+              Value (Reader::*read)(const Json&, const Where&) const) const {
+        if (const Json* v = Find(object, name)) {
+            field = static_cast<Field>((this->*read)(*v, where.Member(name)));
+        }
+    }
+
+    template <typename Element, typename Value>
+    void ReadList(const Json::object_t& object, const char* name, const Where& where,
+                  std::vector<Element>& list, Value (Reader::*read)(const Json&, const Where&) const) const {
+        const Json* v = Find(object, name);
+        if (v == nullptr) {
+            return;
+        }
+        const Where member = where.Member(name);
+        const Json::array_t& elements = Array(*v, member);
+        list.reserve(elements.size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            list.push_back(static_cast<Element>((this->*read)(elements[i], member.Element(i))));
+        }
+    }
+
     engine::Vector2 Vector2(const Json& value, const Where& where) const {
         const Json::object_t& object = Object(value, where);
         engine::Vector2 v;
-        if (const Json* x = Find(object, "x")) {
-            v.x = Float(*x, where.Member("x"));
-        }
-        if (const Json* y = Find(object, "y")) {
-            v.y = Float(*y, where.Member("y"));
-        }
+        Read(object, "x", where, v.x, &Reader::Float);
+        Read(object, "y", where, v.y, &Reader::Float);
         return v;
     }
 
     engine::Vector3 Vector3(const Json& value, const Where& where) const {
         const Json::object_t& object = Object(value, where);
         engine::Vector3 v;
-        if (const Json* x = Find(object, "x")) {
-            v.x = Float(*x, where.Member("x"));
-        }
-        if (const Json* y = Find(object, "y")) {
-            v.y = Float(*y, where.Member("y"));
-        }
-        if (const Json* z = Find(object, "z")) {
-            v.z = Float(*z, where.Member("z"));
-        }
+        Read(object, "x", where, v.x, &Reader::Float);
+        Read(object, "y", where, v.y, &Reader::Float);
+        Read(object, "z", where, v.z, &Reader::Float);
         return v;
     }
 
     NodeData Node(const Json& value, const Where& where) const {
         const Json::object_t& object = Object(value, where);
         NodeData node;
-        if (const Json* v = Find(object, "Id")) {
-            node.Id = Int(*v, where.Member("Id"));
-        }
-        if (const Json* v = Find(object, "Position")) {
-            node.Position = Vector2(*v, where.Member("Position"));
-        }
-        if (const Json* v = Find(object, "Neighbours")) {
-            const Where list = where.Member("Neighbours");
-            const Json::array_t& ids = Array(*v, list);
-            node.Neighbours.reserve(ids.size());
-            for (std::size_t i = 0; i < ids.size(); ++i) {
-                node.Neighbours.push_back(Int(ids[i], list.Element(i)));
-            }
-        }
-        if (const Json* v = Find(object, "StartUnitsCount")) {
-            node.StartUnitsCount = Int(*v, where.Member("StartUnitsCount"));
-        }
-        if (const Json* v = Find(object, "Player")) {
-            node.Player = Int(*v, where.Member("Player"));
-        }
-        if (const Json* v = Find(object, "Disabled")) {
-            node.Disabled = Bool(*v, where.Member("Disabled"));
-        }
-        if (const Json* v = Find(object, "Bonus")) {
-            node.Bonus = static_cast<NodeBonusType>(Int(*v, where.Member("Bonus")));
-        }
+        Read(object, "Id", where, node.Id, &Reader::Int);
+        Read(object, "Position", where, node.Position, &Reader::Vector2);
+        ReadList(object, "Neighbours", where, node.Neighbours, &Reader::Int);
+        Read(object, "StartUnitsCount", where, node.StartUnitsCount, &Reader::Int);
+        Read(object, "Player", where, node.Player, &Reader::Int);
+        Read(object, "Disabled", where, node.Disabled, &Reader::Bool);
+        Read(object, "Bonus", where, node.Bonus, &Reader::Int);
         return node;
     }
 
     AdditionalStartNode StartNode(const Json& value, const Where& where) const {
         const Json::object_t& object = Object(value, where);
         AdditionalStartNode start;
-        if (const Json* v = Find(object, "NodeId")) {
-            start.NodeId = Int(*v, where.Member("NodeId"));
-        }
-        if (const Json* v = Find(object, "Player")) {
-            start.Player = Int(*v, where.Member("Player"));
-        }
+        Read(object, "NodeId", where, start.NodeId, &Reader::Int);
+        Read(object, "Player", where, start.Player, &Reader::Int);
         return start;
     }
 

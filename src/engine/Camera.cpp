@@ -7,15 +7,6 @@
 
 namespace tarvelle::engine {
 
-namespace {
-
-// A minimised window reports a zero size; one pixel keeps every conversion finite.
-Vector2 ScreenSize(const Screen& screen) {
-    return {static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1))};
-}
-
-} // namespace
-
 void Camera::Awake() {
     InstanceRegistry<Camera>::Add(*this, GetEngine());
 }
@@ -35,7 +26,7 @@ Camera* Camera::Main(Engine& engine) {
 }
 
 float Camera::Aspect() const {
-    const Vector2 size = ScreenSize(GetEngine().GetScreen());
+    const Vector2 size = GetEngine().GetScreen().Size();
     return size.x / size.y;
 }
 
@@ -55,12 +46,12 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
-    const Vector2 size = ScreenSize(GetEngine().GetScreen());
+    const Vector2 size = GetEngine().GetScreen().Size();
     return {screen.x / size.x, screen.y / size.y, screen.z};
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
-    const Vector2 size = ScreenSize(GetEngine().GetScreen());
+    const Vector2 size = GetEngine().GetScreen().Size();
     return {viewport.x * size.x, viewport.y * size.y, viewport.z};
 }
 

@@ -8,14 +8,6 @@
 
 namespace tarvelle::engine {
 
-namespace {
-
-Vector2 ScreenSize(const Screen& screen) {
-    return {static_cast<float>(std::max(screen.width, 1)), static_cast<float>(std::max(screen.height, 1))};
-}
-
-} // namespace
-
 void Canvas::Awake() {
     InstanceRegistry<Canvas>::Add(*this, GetEngine());
 }
@@ -28,7 +20,7 @@ float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
         return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     }
-    const Vector2 screen = ScreenSize(GetEngine().GetScreen());
+    const Vector2 screen = GetEngine().GetScreen().Size();
     if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f)) {
         return 1.0f;
     }
@@ -39,7 +31,7 @@ float Canvas::ScaleFactor() const {
 }
 
 Rect Canvas::Extent() const {
-    const Vector2 screen = ScreenSize(GetEngine().GetScreen());
+    const Vector2 screen = GetEngine().GetScreen().Size();
     const float scale = ScaleFactor();
     return {0.0f, 0.0f, screen.x / scale, screen.y / scale};
 }
@@ -65,7 +57,7 @@ Rect Canvas::ParentRectOf(const SceneObject& object) {
     if (const SceneObject* up = object.Parent()) {
         return LayoutRectOf(*up);
     }
-    const Vector2 screen = ScreenSize(object.GetEngine().GetScreen());
+    const Vector2 screen = object.GetEngine().GetScreen().Size();
     return {0.0f, 0.0f, screen.x, screen.y};
 }
 

@@ -1,6 +1,9 @@
 // What the engine asks of the device it runs on; the base class is the headless platform.
 #pragma once
 
+#include "engine/Math.h"
+
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,12 @@ struct Screen {
     int width = 1280;
     int height = 720;
     float dpi = 160.0f;
+
+    // The size in pixels, at least one pixel each way: a minimised window reports zero, and one
+    // pixel keeps every conversion that divides by it finite.
+    [[nodiscard]] Vector2 Size() const {
+        return {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+    }
 };
 
 } // namespace tarvelle::engine

@@ -76,6 +76,16 @@ Vector3 SceneObject::InverseTransformPoint(Vector3 world) const {
             divide(inParent.z - _localPosition.z, _localScale.z)};
 }
 
+Bounds SceneObject::TransformBounds(const Bounds& local) const {
+    const Vector3 lo = local.Min();
+    const Vector3 hi = local.Max();
+    Bounds box{TransformPoint(lo), {}};
+    box.Encapsulate(TransformPoint({hi.x, lo.y, lo.z}));
+    box.Encapsulate(TransformPoint({lo.x, hi.y, lo.z}));
+    box.Encapsulate(TransformPoint(hi));
+    return box;
+}
+
 Vector3 SceneObject::Position() const {
     return _parent != nullptr ? _parent->TransformPoint(_localPosition) : _localPosition;
 }

@@ -1,6 +1,7 @@
 // A scene object: name, activity, layer, transform, parent and children; it owns its components.
 #pragma once
 
+#include "engine/Bounds.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
@@ -51,6 +52,8 @@ public:
     // A point of this object's local space in world space.
     [[nodiscard]] Vector3 TransformPoint(Vector3 local) const;
     [[nodiscard]] Vector3 InverseTransformPoint(Vector3 world) const;
+    // The world box around a box of this object's local space (its four x, y corners).
+    [[nodiscard]] Bounds TransformBounds(const Bounds& local) const;
 
     // --- hierarchy
     [[nodiscard]] SceneObject* Parent() const { return _parent; }

@@ -11,14 +11,7 @@ Bounds SpriteMask::WorldBounds() const {
     if (!sprite) {
         return {object.Position(), {}};
     }
-    const Bounds local = sprite->LocalBounds();
-    const Vector3 lo = local.Min();
-    const Vector3 hi = local.Max();
-    Bounds box{object.TransformPoint(lo), {}};
-    box.Encapsulate(object.TransformPoint({hi.x, lo.y}));
-    box.Encapsulate(object.TransformPoint({lo.x, hi.y}));
-    box.Encapsulate(object.TransformPoint(hi));
-    return box;
+    return object.TransformBounds(sprite->LocalBounds());
 }
 
 bool SpriteMask::Contains(Vector2 world) const {

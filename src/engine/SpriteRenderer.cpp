@@ -2,7 +2,6 @@
 
 #include "engine/SceneObject.h"
 
-#include <array>
 #include <utility>
 
 namespace tarvelle::engine {
@@ -25,13 +24,7 @@ Bounds SpriteRenderer::WorldBounds() const {
     if (flipY) {
         bottom = -std::exchange(top, -bottom);
     }
-    const std::array<Vector3, 4> corners{Vector3{left, bottom}, Vector3{right, bottom}, Vector3{left, top},
-                                         Vector3{right, top}};
-    Bounds box{object.TransformPoint(corners[0]), {}};
-    for (const Vector3& corner : corners) {
-        box.Encapsulate(object.TransformPoint(corner));
-    }
-    return box;
+    return object.TransformBounds(Bounds::FromMinMax({left, bottom, 0.0f}, {right, top, 0.0f}));
 }
 
 } // namespace tarvelle::engine

@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libbox2d-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "SimCommandLine.h"
 
+#include "ProfileCommand.h"
+#include "RunCommand.h"
 #include "ValidateCommand.h"
 
 namespace tarvelle::sim {
@@ -14,12 +16,18 @@ Commands:
   validate FILE...   Check level files: the file format and the level rules. Prints
                      "FILE: ok" for a good file, else one line per problem:
                      "FILE: node ID: RULE", or "FILE: PROBLEM" when no node applies.
+  run FILE [--data-dir DIR]
+                     Run a scenario on the game scene, headless, and print a JSON
+                     report; see "tarvelle-sim run --help".
+  profile read FILE  Print the profile file FILE as JSON.
+  profile write FILE [--unlocked N] [--points P] [--ticks T] [--kind K]
+                     Write a profile file; see "tarvelle-sim profile --help".
 
 Options:
   -h, --help         Show this help and exit.
 
-Exit status: 0 when every file is valid, 1 when any file is invalid or unreadable,
-2 on a usage error.
+Exit status: 0 on success, 1 when a file is invalid or unreadable or a scenario cannot
+run, 2 on a usage error.
 )";
 
 bool IsHelp(const std::string& argument) {
@@ -41,6 +49,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (command == "validate") {
         return RunValidate(rest, out, err);
+    }
+    if (command == "run") {
+        return RunRun(rest, out, err);
+    }
+    if (command == "profile") {
+        return RunProfile(rest, out, err);
     }
     err << "tarvelle-sim: unknown command '" << command << "'.\n\n" << Usage;
     return ExitUsage;

@@ -32,7 +32,8 @@ Engine::Engine(EngineConfig config)
       _platform(std::make_unique<Platform>()), _validateEachFrame(config.validateEachFrame) {
     _settings = _dataFolder.empty() ? std::make_unique<Settings>()
                                     : std::make_unique<Settings>(_dataFolder / Settings::FileName);
-    _resources = Resources(config.assetsRoot.empty() ? Resources::FindPackagedRoot() : config.assetsRoot);
+    _resources = Resources(config.assetsRoot.empty() ? Resources::FindPackagedRoot() : config.assetsRoot,
+                           config.assetsOverlay);
     _layerNames[0] = "Default";
     t_live.push_back(this);
     t_current = this;

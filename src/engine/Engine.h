@@ -31,6 +31,8 @@ struct EngineConfig {
     std::filesystem::path dataFolder;
     // The packaged assets; empty looks for them next to the program.
     std::filesystem::path assetsRoot;
+    // Searched before the assets; empty for none.
+    std::filesystem::path assetsOverlay;
     std::uint64_t seed = 1;
     Screen screen;
 #ifdef NDEBUG
@@ -93,6 +95,18 @@ public:
         return out;
     }
     [[nodiscard]] std::size_t ObjectCount() const { return _objects.size(); }
+    // Calls visit(T&) for each enabled component of type T on an active object, in creation order,
+    // without allocating: the platform's renderer and audio device walk the scene so every frame.
+    // The visitor must not add or destroy components.
+    template <typename T, typename Visit> void ForEachEnabled(Visit&& visit) const {
+        for (Component* c : _components) {
+            if (c != nullptr && c->_enabledCalled && !c->_destroyRequested) {
+                if (T* t = dynamic_cast<T*>(c)) {
+                    visit(*t);
+                }
+            }
+        }
+    }
 
     // Components that list themselves here (cameras, canvases) are found without walking the scene.
     template <typename T> [[nodiscard]] std::vector<T*>& Instances() {

@@ -87,6 +87,11 @@ struct Vector3 {
     constexpr bool operator==(const Vector3&) const = default;
     [[nodiscard]] constexpr Vector2 XY() const { return {x, y}; }
     [[nodiscard]] float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+    // The zero vector stays zero, as a direction between two nodes at one spot has none.
+    [[nodiscard]] Vector3 Normalized() const {
+        const float m = Magnitude();
+        return m > 1e-5f ? Vector3{x / m, y / m, z / m} : Vector3{};
+    }
 };
 
 // An RGBA colour with 8-bit channels.

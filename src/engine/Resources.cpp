@@ -94,14 +94,23 @@ fs::path Resources::FindPackagedRoot() {
 }
 
 std::optional<fs::path> Resources::Find(std::string_view name) const {
-    if (_root.empty()) {
+    if (!_overlay.empty()) {
+        if (auto found = FindIn(_overlay, name)) {
+            return found;
+        }
+    }
+    return FindIn(_root, name);
+}
+
+std::optional<fs::path> Resources::FindIn(const fs::path& root, std::string_view name) {
+    if (root.empty()) {
         return std::nullopt;
     }
     const auto components = SplitName(name);
     if (!components) {
         return std::nullopt;
     }
-    fs::path folder = _root;
+    fs::path folder = root;
     for (std::size_t i = 0; i + 1 < components->size(); ++i) {
         auto next = MatchEntry(folder, (*components)[i], EntryKind::Folder);
         if (!next) {

@@ -11,7 +11,8 @@ namespace tarvelle::engine {
 class Resources {
 public:
     Resources() = default;
-    explicit Resources(std::filesystem::path root) : _root(std::move(root)) {}
+    explicit Resources(std::filesystem::path root, std::filesystem::path overlay = {})
+        : _root(std::move(root)), _overlay(std::move(overlay)) {}
 
     // The assets folder of the running program: "assets" next to the executable of a built tree,
     // or "../share/tarvelle/assets" beside an installed one. Empty when neither exists.
@@ -25,9 +26,15 @@ public:
     [[nodiscard]] std::optional<std::filesystem::path> Find(std::string_view name) const;
 
     [[nodiscard]] const std::filesystem::path& Root() const { return _root; }
+    // Looked in before the root: tools put a level of their own in place of a packaged one here.
+    [[nodiscard]] const std::filesystem::path& Overlay() const { return _overlay; }
 
 private:
+    [[nodiscard]] static std::optional<std::filesystem::path> FindIn(const std::filesystem::path& root,
+                                                                     std::string_view name);
+
     std::filesystem::path _root;
+    std::filesystem::path _overlay;
 };
 
 } // namespace tarvelle::engine

@@ -58,8 +58,9 @@ TEST_F(TarvelleSimTest, HelpListsOnlyTheCommandsThatExist) {
         const RunResult result = Run({option});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_NE(result.out.find("validate FILE..."), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("run FILE"), std::string::npos) << result.out;
         EXPECT_EQ(result.err, "");
-        for (const char* unbuilt : {"generate", "scenario", "bench", "profile", "play"}) {
+        for (const char* unbuilt : {"generate", "balance", "bench", "play"}) {
             EXPECT_EQ(result.out.find(unbuilt), std::string::npos) << unbuilt;
         }
     }

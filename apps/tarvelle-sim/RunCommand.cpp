@@ -1,0 +1,97 @@
+#include "RunCommand.h"
+
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+#include "SimCommandLine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace tarvelle::sim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* RunUsage = R"(Usage: tarvelle-sim run FILE [--data-dir DIR]
+
+Runs the scenario in FILE on the game scene, headless, and prints one JSON report.
+Without --data-dir the game stores into a fresh temporary folder that is removed at the
+end; with it, DIR keeps the profile, settings, generated levels and analytics for the next
+run (a stored profile is kept unless the scenario names "unlocked"). Level paths in the
+scenario are relative to FILE. Exit status 0 after a run, 1 for a scenario that cannot
+run (the message names the member at fault), 2 on a usage error.
+)";
+
+class TemporaryDataFolder {
+public:
+    TemporaryDataFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tarvelle-run-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("Cannot make a temporary data folder.");
+        }
+        _path = pattern;
+    }
+    ~TemporaryDataFolder() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    TemporaryDataFolder(const TemporaryDataFolder&) = delete;
+    TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
+    [[nodiscard]] const fs::path& Path() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+} // namespace
+
+int RunRun(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> file;
+    std::optional<std::string> dataDir;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            out << RunUsage;
+            return ExitOk;
+        }
+        if (argument == "--data-dir") {
+            if (i + 1 >= arguments.size()) {
+                err << "tarvelle-sim run: --data-dir needs a folder.\n\n" << RunUsage;
+                return ExitUsage;
+            }
+            dataDir = arguments[++i];
+        } else if (!file && (argument.empty() || argument.front() != '-')) {
+            file = argument;
+        } else {
+            err << "tarvelle-sim run: unexpected argument '" << argument << "'.\n\n" << RunUsage;
+            return ExitUsage;
+        }
+    }
+    if (!file) {
+        err << "tarvelle-sim run: no scenario file given.\n\n" << RunUsage;
+        return ExitUsage;
+    }
+    try {
+        const Scenario scenario = ParseScenarioFile(*file);
+        nlohmann::ordered_json report;
+        if (dataDir) {
+            report = RunScenario(scenario, *dataDir);
+        } else {
+            const TemporaryDataFolder folder;
+            report = RunScenario(scenario, folder.Path());
+        }
+        out << report.dump() << '\n';
+        return ExitOk;
+    } catch (const ScenarioError& e) {
+        err << "tarvelle-sim run: " << *file << ": " << e.what() << '\n';
+        return ExitFailed;
+    } catch (const std::exception& e) {
+        err << "tarvelle-sim run: " << *file << ": " << e.what() << '\n';
+        return ExitFailed;
+    }
+}
+
+} // namespace tarvelle::sim

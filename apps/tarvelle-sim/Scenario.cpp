@@ -1,0 +1,398 @@
+#include "Scenario.h"
+
+#include "engine/Files.h"
+#include "levels/LevelFileError.h"
+#include "levels/LevelJson.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tarvelle::sim {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Describe(const json& value) {
+    std::string text = value.dump();
+    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+}
+
+void RequireObject(const json& value, const std::string& member) {
+    if (!value.is_object()) {
+        throw ScenarioError(member, "must be an object, not " + Describe(value));
+    }
+}
+
+void RefuseUnknownMembers(const json& object, const std::string& member, std::initializer_list<const char*> known) {
+    for (const auto& item : object.items()) {
+        bool found = false;
+        for (const char* name : known) {
+            found = found || item.key() == name;
+        }
+        if (!found) {
+            throw ScenarioError(member.empty() ? item.key() : member + "." + item.key(), "is not a scenario member");
+        }
+    }
+}
+
+std::int32_t ReadInt(const json& value, const std::string& member) {
+    if (!value.is_number_integer()) {
+        throw ScenarioError(member, "must be an integer, not " + Describe(value));
+    }
+    const auto v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        throw ScenarioError(member, "is out of range: " + Describe(value));
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+double ReadNumber(const json& value, const std::string& member) {
+    if (!value.is_number()) {
+        throw ScenarioError(member, "must be a number, not " + Describe(value));
+    }
+    const double v = value.get<double>();
+    if (!std::isfinite(v)) {
+        throw ScenarioError(member, "must be a finite number");
+    }
+    return v;
+}
+
+bool ReadBool(const json& value, const std::string& member) {
+    if (!value.is_boolean()) {
+        throw ScenarioError(member, "must be true or false, not " + Describe(value));
+    }
+    return value.get<bool>();
+}
+
+std::optional<std::int32_t> ReadIntOrNull(const json& value, const std::string& member) {
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    return ReadInt(value, member);
+}
+
+void ReadLevel(const json& value, const std::filesystem::path& baseFolder, Scenario& scenario) {
+    if (value.is_number_integer()) {
+        scenario.LevelNumber = ReadInt(value, "level");
+        if (scenario.LevelNumber < 1) {
+            throw ScenarioError("level", "level numbers start at 1");
+        }
+        return;
+    }
+    std::string text;
+    std::string source;
+    if (value.is_string()) {
+        const std::filesystem::path path = baseFolder / value.get<std::string>();
+        source = path.string();
+        try {
+            text = engine::files::ReadText(path);
+        } catch (const engine::FileError& e) {
+            throw ScenarioError("level", e.what());
+        }
+    } else if (value.is_object()) {
+        source = "level";
+        text = value.dump();
+    } else {
+        throw ScenarioError("level", "must be a level number, a level file path or a level record, not " + Describe(value));
+    }
+    try {
+        scenario.LevelRecord = LevelJson::ParseAndCheck(text, source);
+    } catch (const std::exception& e) {
+        throw ScenarioError("level", e.what());
+    }
+    if (scenario.LevelRecord->Id < 1) {
+        throw ScenarioError("level", "the level record's Id must be a level number (1 or more), not " +
+                                         std::to_string(scenario.LevelRecord->Id));
+    }
+    scenario.LevelNumber = scenario.LevelRecord->Id;
+}
+
+void ReadSettings(const json& value, Scenario& scenario) {
+    RequireObject(value, "settings");
+    for (const auto& item : value.items()) {
+        const std::string member = "settings." + item.key();
+        const json& v = item.value();
+        if (v.is_number_integer()) {
+            scenario.Settings[item.key()] = ReadInt(v, member);
+        } else if (v.is_number()) {
+            scenario.Settings[item.key()] = static_cast<float>(ReadNumber(v, member));
+        } else if (v.is_string()) {
+            scenario.Settings[item.key()] = v.get<std::string>();
+        } else {
+            throw ScenarioError(member, "must be an integer, a number or a text, not " + Describe(v));
+        }
+    }
+}
+
+void ReadSetup(const json& value, Scenario& scenario) {
+    if (!value.is_array()) {
+        throw ScenarioError("setup", "must be a list");
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string member = "setup[" + std::to_string(i) + "]";
+        const json& entry = value[i];
+        RequireObject(entry, member);
+        RefuseUnknownMembers(entry, member, {"node", "units", "shields", "blockSpawn", "slowSpawn", "owner"});
+        if (!entry.contains("node")) {
+            throw ScenarioError(member + ".node", "is missing");
+        }
+        NodeSetup setup;
+        setup.Node = ReadInt(entry["node"], member + ".node");
+        if (entry.contains("units")) {
+            setup.Units = ReadInt(entry["units"], member + ".units");
+        }
+        if (entry.contains("shields")) {
+            setup.Shields = ReadInt(entry["shields"], member + ".shields");
+        }
+        if (entry.contains("blockSpawn")) {
+            setup.BlockSpawn = ReadBool(entry["blockSpawn"], member + ".blockSpawn");
+        }
+        if (entry.contains("slowSpawn")) {
+            setup.SlowSpawn = ReadBool(entry["slowSpawn"], member + ".slowSpawn");
+        }
+        if (entry.contains("owner")) {
+            setup.Owner = ReadIntOrNull(entry["owner"], member + ".owner");
+            if (*setup.Owner && (**setup.Owner < 0 || **setup.Owner > 5)) {
+                throw ScenarioError(member + ".owner", "must be a player ID from 0 to 5 or null");
+            }
+        }
+        scenario.Setup.push_back(setup);
+    }
+}
+
+double ReadAt(const json& entry, const std::string& member) {
+    if (!entry.contains("at")) {
+        throw ScenarioError(member + ".at", "is missing");
+    }
+    const double at = ReadNumber(entry["at"], member + ".at");
+    if (at < 0.0) {
+        throw ScenarioError(member + ".at", "must not be negative");
+    }
+    return at;
+}
+
+void ReadOrders(const json& value, Scenario& scenario) {
+    if (!value.is_array()) {
+        throw ScenarioError("orders", "must be a list");
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string member = "orders[" + std::to_string(i) + "]";
+        const json& entry = value[i];
+        RequireObject(entry, member);
+        RefuseUnknownMembers(entry, member, {"at", "node", "target"});
+        ScenarioOrder order;
+        order.At = ReadAt(entry, member);
+        if (!entry.contains("node")) {
+            throw ScenarioError(member + ".node", "is missing");
+        }
+        order.Node = ReadInt(entry["node"], member + ".node");
+        if (entry.contains("target")) {
+            order.Target = ReadIntOrNull(entry["target"], member + ".target");
+        }
+        scenario.Orders.push_back(order);
+    }
+}
+
+constexpr std::pair<const char*, ScenarioActionKind> ActionNames[] = {
+    {"pause", ScenarioActionKind::Pause},       {"continue", ScenarioActionKind::Continue},
+    {"restart", ScenarioActionKind::Restart},   {"next", ScenarioActionKind::Next},
+    {"previous", ScenarioActionKind::Previous}, {"first", ScenarioActionKind::First},
+    {"last", ScenarioActionKind::Last},         {"skip", ScenarioActionKind::Skip},
+    {"gameSpeed", ScenarioActionKind::GameSpeed},
+};
+
+void ReadActions(const json& value, Scenario& scenario) {
+    if (!value.is_array()) {
+        throw ScenarioError("actions", "must be a list");
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string member = "actions[" + std::to_string(i) + "]";
+        const json& entry = value[i];
+        RequireObject(entry, member);
+        RefuseUnknownMembers(entry, member, {"at", "do", "value"});
+        ScenarioAction action;
+        action.At = ReadAt(entry, member);
+        if (!entry.contains("do") || !entry["do"].is_string()) {
+            throw ScenarioError(member + ".do", "must name an action");
+        }
+        const std::string name = entry["do"].get<std::string>();
+        bool known = false;
+        for (const auto& [text, kind] : ActionNames) {
+            if (name == text) {
+                action.Do = kind;
+                known = true;
+            }
+        }
+        if (!known) {
+            throw ScenarioError(member + ".do", "'" + name +
+                                                    "' is not an action; use pause, continue, restart, next, previous, "
+                                                    "first, last, skip or gameSpeed");
+        }
+        if (action.Do == ScenarioActionKind::GameSpeed) {
+            if (!entry.contains("value")) {
+                throw ScenarioError(member + ".value", "is missing: gameSpeed needs the new speed");
+            }
+            action.Value = static_cast<float>(ReadNumber(entry["value"], member + ".value"));
+            if (action.Value <= 0.0f) {
+                throw ScenarioError(member + ".value", "must be a positive game speed");
+            }
+        }
+        scenario.Actions.push_back(action);
+    }
+}
+
+void ReadUntil(const json& value, Scenario& scenario) {
+    RequireObject(value, "until");
+    RefuseUnknownMembers(value, "until", {"gameSeconds", "end", "maxGameSeconds"});
+    if (value.contains("gameSeconds")) {
+        if (value.contains("end") || value.contains("maxGameSeconds")) {
+            throw ScenarioError("until", "give either gameSeconds, or end with maxGameSeconds");
+        }
+        scenario.UntilEnd = false;
+        scenario.UntilGameSeconds = ReadNumber(value["gameSeconds"], "until.gameSeconds");
+    } else {
+        if (!value.contains("end") || !ReadBool(value["end"], "until.end")) {
+            throw ScenarioError("until.end", "must be true (or give gameSeconds instead)");
+        }
+        scenario.UntilEnd = true;
+        if (!value.contains("maxGameSeconds")) {
+            throw ScenarioError("until.maxGameSeconds", "is missing: a match may never end");
+        }
+        scenario.UntilGameSeconds = ReadNumber(value["maxGameSeconds"], "until.maxGameSeconds");
+    }
+    if (scenario.UntilGameSeconds <= 0.0) {
+        throw ScenarioError("until", "the game time to run must be positive");
+    }
+}
+
+void ReadEvents(const json& value, Scenario& scenario) {
+    if (value.is_string() && value.get<std::string>() == "all") {
+        scenario.Events = {EventTypeNames().begin(), EventTypeNames().end()};
+        return;
+    }
+    if (!value.is_array()) {
+        throw ScenarioError("events", "must be \"all\" or a list of event types");
+    }
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string member = "events[" + std::to_string(i) + "]";
+        if (!value[i].is_string() || EventTypeNames().count(value[i].get<std::string>()) == 0) {
+            throw ScenarioError(member, Describe(value[i]) +
+                                            " is not an event type; use state, target, produce, send, contact, "
+                                            "damage, hit, shield or plan");
+        }
+        scenario.Events.insert(value[i].get<std::string>());
+    }
+}
+
+} // namespace
+
+Scenario ParseScenario(const json& document, const std::filesystem::path& baseFolder) {
+    if (!document.is_object()) {
+        throw ScenarioError("scenario", "must be a JSON object");
+    }
+    RefuseUnknownMembers(document, "", {"level", "seed", "gameSpeed", "frameSeconds", "screen", "settings", "unlocked",
+                                        "computerPlayers", "humanBot", "start", "setup", "orders", "actions", "until",
+                                        "events"});
+    Scenario scenario;
+    if (!document.contains("level")) {
+        throw ScenarioError("level", "is missing: name a level number, a level file or give a level record");
+    }
+    ReadLevel(document["level"], baseFolder, scenario);
+    if (document.contains("seed")) {
+        scenario.Seed = ReadInt(document["seed"], "seed");
+    }
+    if (document.contains("gameSpeed")) {
+        scenario.GameSpeed = static_cast<float>(ReadNumber(document["gameSpeed"], "gameSpeed"));
+        if (scenario.GameSpeed <= 0.0f) {
+            throw ScenarioError("gameSpeed", "must be positive");
+        }
+    }
+    if (document.contains("frameSeconds")) {
+        scenario.FrameSeconds = static_cast<float>(ReadNumber(document["frameSeconds"], "frameSeconds"));
+        if (scenario.FrameSeconds <= 0.0f || scenario.FrameSeconds > 1.0f) {
+            throw ScenarioError("frameSeconds", "must be more than 0 and at most 1 second");
+        }
+    }
+    if (document.contains("screen")) {
+        const json& screen = document["screen"];
+        if (!screen.is_array() || screen.size() != 2) {
+            throw ScenarioError("screen", "must be [width, height] in pixels");
+        }
+        scenario.ScreenWidth = ReadInt(screen[0], "screen[0]");
+        scenario.ScreenHeight = ReadInt(screen[1], "screen[1]");
+        if (scenario.ScreenWidth < 1 || scenario.ScreenHeight < 1) {
+            throw ScenarioError("screen", "width and height must be at least 1 pixel");
+        }
+    }
+    if (document.contains("settings")) {
+        ReadSettings(document["settings"], scenario);
+    }
+    if (document.contains("unlocked")) {
+        scenario.Unlocked = ReadInt(document["unlocked"], "unlocked");
+        if (*scenario.Unlocked < 1) {
+            throw ScenarioError("unlocked", "must be 1 or more");
+        }
+    }
+    if (document.contains("computerPlayers")) {
+        scenario.ComputerPlayers = ReadBool(document["computerPlayers"], "computerPlayers");
+    }
+    if (document.contains("humanBot") && !document["humanBot"].is_null()) {
+        const json& bot = document["humanBot"];
+        static const char* const difficulties[] = {"Primitive", "Easy", "Medium", "Hard", "Brutal"};
+        bool known = false;
+        for (const char* name : difficulties) {
+            known = known || (bot.is_string() && bot.get<std::string>() == name);
+        }
+        if (!known) {
+            throw ScenarioError("humanBot", Describe(bot) + " is not a difficulty; use Primitive, Easy, Medium, Hard or Brutal");
+        }
+        scenario.HumanBot = bot.get<std::string>();
+    }
+    if (document.contains("start")) {
+        scenario.Start = ReadBool(document["start"], "start");
+    }
+    if (document.contains("setup")) {
+        ReadSetup(document["setup"], scenario);
+    }
+    if (document.contains("orders")) {
+        ReadOrders(document["orders"], scenario);
+    }
+    if (document.contains("actions")) {
+        ReadActions(document["actions"], scenario);
+    }
+    if (document.contains("until")) {
+        ReadUntil(document["until"], scenario);
+    }
+    if (document.contains("events")) {
+        ReadEvents(document["events"], scenario);
+    }
+    return scenario;
+}
+
+Scenario ParseScenarioFile(const std::filesystem::path& file) {
+    std::string text;
+    try {
+        text = engine::files::ReadText(file);
+    } catch (const engine::FileError& e) {
+        throw ScenarioError("scenario", e.what());
+    }
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw ScenarioError("scenario", std::string("is not JSON: ") + e.what());
+    }
+    return ParseScenario(document, file.parent_path());
+}
+
+const char* ActionName(ScenarioActionKind kind) {
+    for (const auto& [text, k] : ActionNames) {
+        if (k == kind) {
+            return text;
+        }
+    }
+    return "?";
+}
+
+} // namespace tarvelle::sim

@@ -1,0 +1,95 @@
+// A scenario: one level, the settings and profile it starts from, the timed orders and actions
+// given during the match, when to stop and which events to record.
+#pragma once
+
+#include "levels/LevelData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarvelle::sim {
+
+// A scenario that cannot run; Member() names the member at fault ("orders[2].node").
+class ScenarioError : public std::runtime_error {
+public:
+    ScenarioError(std::string member, const std::string& problem)
+        : std::runtime_error(member + ": " + problem), _member(std::move(member)) {}
+    [[nodiscard]] const std::string& Member() const { return _member; }
+
+private:
+    std::string _member;
+};
+
+struct NodeSetup {
+    std::int32_t Node = 0;
+    std::optional<std::int32_t> Units;
+    std::optional<std::int32_t> Shields;
+    std::optional<bool> BlockSpawn;
+    std::optional<bool> SlowSpawn;
+    // Set when the member is present; its value is the owner's ID or none.
+    std::optional<std::optional<std::int32_t>> Owner;
+};
+
+struct ScenarioOrder {
+    double At = 0.0;
+    std::int32_t Node = 0;
+    std::optional<std::int32_t> Target;
+};
+
+enum class ScenarioActionKind { Pause, Continue, Restart, Next, Previous, First, Last, Skip, GameSpeed };
+
+struct ScenarioAction {
+    double At = 0.0;
+    ScenarioActionKind Do = ScenarioActionKind::Pause;
+    float Value = 0.0f;
+};
+
+using SettingValue = std::variant<std::int32_t, float, std::string>;
+
+inline const std::set<std::string, std::less<>>& EventTypeNames() {
+    static const std::set<std::string, std::less<>> names{"state",  "target", "produce", "send", "contact",
+                                                          "damage", "hit",    "shield",  "plan"};
+    return names;
+}
+
+struct Scenario {
+    // The level to open; a level record given in the scenario (inline or as a file) comes with it.
+    std::int32_t LevelNumber = 1;
+    std::optional<LevelData> LevelRecord;
+    std::int32_t Seed = 1;
+    float GameSpeed = 1.5f;
+    float FrameSeconds = 1.0f / 60.0f;
+    int ScreenWidth = 1280;
+    int ScreenHeight = 720;
+    std::map<std::string, SettingValue, std::less<>> Settings;
+    std::optional<std::int32_t> Unlocked;
+    bool ComputerPlayers = true;
+    std::optional<std::string> HumanBot;
+    bool Start = true;
+    std::vector<NodeSetup> Setup;
+    std::vector<ScenarioOrder> Orders;
+    std::vector<ScenarioAction> Actions;
+    // Stops at this game time; with UntilEnd, also as soon as the match has ended.
+    double UntilGameSeconds = 600.0;
+    bool UntilEnd = true;
+    std::set<std::string, std::less<>> Events;
+
+    [[nodiscard]] bool Records(std::string_view type) const { return Events.find(type) != Events.end(); }
+};
+
+// Reads a scenario; paths in it are relative to baseFolder. Throws ScenarioError.
+[[nodiscard]] Scenario ParseScenario(const nlohmann::json& document, const std::filesystem::path& baseFolder);
+[[nodiscard]] Scenario ParseScenarioFile(const std::filesystem::path& file);
+
+[[nodiscard]] const char* ActionName(ScenarioActionKind kind);
+
+} // namespace tarvelle::sim

@@ -1,0 +1,284 @@
+#include "ScenarioRunner.h"
+
+#include "MatchRecorder.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "levels/LevelJson.h"
+#include "levels/LevelPersister.h"
+#include "match/Constants.h"
+#include "match/LevelController.h"
+#include "match/NodeController.h"
+#include "match/PlayerController.h"
+#include "profile/GameManager.h"
+#include "profile/GameSaveFile.h"
+#include "scenes/GameScene.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+#include <unordered_map>
+
+namespace tarvelle::sim {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+// A folder of packaged resources that replace the real ones for this run.
+class OverlayFolder {
+public:
+    OverlayFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tarvelle-overlay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("Cannot make a temporary folder for the scenario's level.");
+        }
+        _path = pattern;
+    }
+    ~OverlayFolder() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    OverlayFolder(const OverlayFolder&) = delete;
+    OverlayFolder& operator=(const OverlayFolder&) = delete;
+    [[nodiscard]] const fs::path& Path() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+void PresetProfile(const Scenario& scenario, const fs::path& dataFolder) {
+    const GameSaveFile file(dataFolder);
+    const GameSaveLoadResult stored = file.Load();
+    // A kept data folder keeps its progress unless the scenario names one.
+    if (!scenario.Unlocked && stored.Source == GameSaveSource::Primary) {
+        return;
+    }
+    GameSave profile = stored.Profile;
+    profile.UnlockedMaxLevel = scenario.Unlocked.value_or(scenario.LevelNumber);
+    file.Save(profile);
+}
+
+void PresetSettings(const Scenario& scenario, engine::Settings& settings) {
+    for (const auto& [key, value] : scenario.Settings) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            settings.SetInt(key, *i);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            settings.SetFloat(key, *f);
+        } else {
+            settings.SetString(key, std::get<std::string>(value));
+        }
+    }
+    settings.SetFloat(Constants::GameSpeedPref, scenario.GameSpeed);
+}
+
+std::unordered_map<std::int32_t, NodeController*> NodesById(const LevelController& controller) {
+    std::unordered_map<std::int32_t, NodeController*> nodes;
+    for (NodeController* node : controller.Graph().Nodes) {
+        nodes.emplace(node->Id(), node);
+    }
+    return nodes;
+}
+
+NodeController& RequireNode(const std::unordered_map<std::int32_t, NodeController*>& nodes, std::int32_t id,
+                            const std::string& member, std::int32_t levelId) {
+    const auto found = nodes.find(id);
+    if (found == nodes.end()) {
+        throw ScenarioError(member, "node " + std::to_string(id) + " is not an enabled node of level " +
+                                        std::to_string(levelId));
+    }
+    return *found->second;
+}
+
+void ApplySetup(const Scenario& scenario, LevelController& controller) {
+    const auto nodes = NodesById(controller);
+    for (std::size_t i = 0; i < scenario.Setup.size(); ++i) {
+        const NodeSetup& setup = scenario.Setup[i];
+        const std::string member = "setup[" + std::to_string(i) + "].node";
+        NodeController& node = RequireNode(nodes, setup.Node, member, controller.GetActualLevelId());
+        if (setup.Owner) {
+            node.SetPlayer(*setup.Owner ? controller.Players().at(static_cast<std::size_t>(**setup.Owner)) : nullptr);
+        }
+        if (setup.Units) {
+            node.SetUnitsCount(*setup.Units);
+        }
+        if (setup.Shields) {
+            node.SetShields(*setup.Shields);
+        }
+        if (setup.BlockSpawn) {
+            *setup.BlockSpawn ? node.BlockSpawn() : node.UnblockSpawn();
+        }
+        if (setup.SlowSpawn) {
+            *setup.SlowSpawn ? node.SlowSpawn() : node.RecoverSpawnSpeed();
+        }
+    }
+}
+
+void CheckOrders(const Scenario& scenario, const LevelController& controller) {
+    const auto nodes = NodesById(controller);
+    for (std::size_t i = 0; i < scenario.Orders.size(); ++i) {
+        const ScenarioOrder& order = scenario.Orders[i];
+        const std::string member = "orders[" + std::to_string(i) + "]";
+        (void)RequireNode(nodes, order.Node, member + ".node", controller.GetActualLevelId());
+        if (order.Target) {
+            (void)RequireNode(nodes, *order.Target, member + ".target", controller.GetActualLevelId());
+        }
+    }
+}
+
+void ApplyOrder(const ScenarioOrder& order, std::size_t index, LevelController& controller) {
+    // The level may have changed since the start; the order names nodes of the level in play.
+    const auto nodes = NodesById(controller);
+    const std::string member = "orders[" + std::to_string(index) + "]";
+    NodeController& node = RequireNode(nodes, order.Node, member + ".node", controller.GetActualLevelId());
+    if (order.Target) {
+        node.SetTarget(&RequireNode(nodes, *order.Target, member + ".target", controller.GetActualLevelId()));
+    } else {
+        node.ClearTarget();
+    }
+}
+
+void ApplyAction(const ScenarioAction& action, LevelController& controller) {
+    switch (action.Do) {
+    case ScenarioActionKind::Pause:
+        controller.PauseGame();
+        break;
+    case ScenarioActionKind::Continue:
+        controller.ContinueGame();
+        break;
+    case ScenarioActionKind::Restart:
+        controller.RestartLevel();
+        break;
+    case ScenarioActionKind::Next:
+        controller.PlayNextLevel();
+        break;
+    case ScenarioActionKind::Previous:
+        controller.PlayPreviousLevel();
+        break;
+    case ScenarioActionKind::First:
+        controller.PlayFirstLevel();
+        break;
+    case ScenarioActionKind::Last:
+        controller.PlayLastLevel();
+        break;
+    case ScenarioActionKind::Skip:
+        GameManager::Require().SkipLevel();
+        break;
+    case ScenarioActionKind::GameSpeed:
+        GameManager::Require().SetGameSpeed(action.Value);
+        break;
+    }
+}
+
+ordered_json NodesJson(const LevelController& controller) {
+    ordered_json nodes = ordered_json::array();
+    for (const NodeController* node : controller.Graph().Nodes) {
+        ordered_json n;
+        n["id"] = node->Id();
+        n["owner"] = PlayerJson(node->Player());
+        n["units"] = node->UnitsCount();
+        n["shields"] = node->Shields();
+        n["target"] = NodeIdJson(node->Target());
+        n["bonus"] = static_cast<std::int32_t>(node->RecordedBonusType());
+        n["bonusActive"] = node->BonusActive();
+        nodes.push_back(std::move(n));
+    }
+    return nodes;
+}
+
+// Timed entries in the order they fall due; entries due together keep their listed order.
+template <typename Entry> std::vector<std::size_t> DueOrder(const std::vector<Entry>& entries) {
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries[a].At < entries[b].At; });
+    return order;
+}
+
+} // namespace
+
+ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
+    if (scenario.HumanBot) {
+        throw ScenarioError("humanBot", "computer opponents cannot play the human player in this build yet");
+    }
+    engine::files::CreateDirectories(dataFolder);
+    PresetProfile(scenario, dataFolder);
+
+    std::optional<OverlayFolder> overlay;
+    engine::EngineConfig config;
+    config.dataFolder = dataFolder;
+    config.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(scenario.Seed));
+    config.screen.width = scenario.ScreenWidth;
+    config.screen.height = scenario.ScreenHeight;
+    if (scenario.LevelRecord) {
+        if (scenario.LevelRecord->Id > Constants::LevelCount) {
+            const LevelStorage storage{dataFolder, nullptr, nullptr};
+            LevelPersister::SaveLevel(storage, *scenario.LevelRecord);
+        } else {
+            overlay.emplace();
+            const fs::path file = overlay->Path() / (std::string(Constants::LevelNameUrlPart) +
+                                                     std::to_string(scenario.LevelRecord->Id) + ".json");
+            engine::files::CreateDirectories(file.parent_path());
+            engine::files::WriteTextAtomic(file, LevelJson::Serialize(*scenario.LevelRecord));
+            config.assetsOverlay = overlay->Path();
+        }
+    }
+
+    engine::Engine engine(config);
+    PresetSettings(scenario, engine.GetSettings());
+    GameSceneOptions options;
+    options.openLevel = scenario.LevelNumber;
+    options.computerPlayers = scenario.ComputerPlayers;
+    engine.LoadSceneNow(RegisterGameScene(engine, options));
+
+    LevelController* controller = LevelController::Instance();
+    if (controller == nullptr) {
+        throw std::logic_error("The game scene made no match controller.");
+    }
+    MatchRecorder recorder(engine, scenario);
+    recorder.Attach(*controller);
+    ApplySetup(scenario, *controller);
+    CheckOrders(scenario, *controller);
+    if (scenario.Start) {
+        controller->PlayLevel();
+    }
+
+    const std::vector<std::size_t> orderQueue = DueOrder(scenario.Orders);
+    const std::vector<std::size_t> actionQueue = DueOrder(scenario.Actions);
+    std::size_t nextOrder = 0;
+    std::size_t nextAction = 0;
+    long long frames = 0;
+    while (true) {
+        const double now = engine.GetTime().GameTime();
+        while (nextOrder < orderQueue.size() && scenario.Orders[orderQueue[nextOrder]].At <= now) {
+            ApplyOrder(scenario.Orders[orderQueue[nextOrder]], orderQueue[nextOrder], *controller);
+            ++nextOrder;
+        }
+        while (nextAction < actionQueue.size() && scenario.Actions[actionQueue[nextAction]].At <= now) {
+            ApplyAction(scenario.Actions[actionQueue[nextAction]], *controller);
+            ++nextAction;
+        }
+        if (now >= scenario.UntilGameSeconds ||
+            (scenario.UntilEnd && controller->GetGameState() == GameState::Ended)) {
+            break;
+        }
+        engine.Step(scenario.FrameSeconds);
+        ++frames;
+    }
+
+    ordered_json report;
+    report["level"] = controller->GetActualLevelId();
+    report["state"] = GameStateName(controller->GetGameState());
+    report["endReason"] = EndReasonName(controller->GetEndReason());
+    report["gameSeconds"] = engine.GetTime().GameTime();
+    report["frames"] = frames;
+    report["timeScale"] = engine.GetTime().timeScale;
+    report["unlockedMaxLevel"] = GameManager::Require().Profile.UnlockedMaxLevel;
+    report["nodes"] = NodesJson(*controller);
+    report["events"] = std::move(recorder.Events());
+    engine.Shutdown();
+    return report;
+}
+
+} // namespace tarvelle::sim

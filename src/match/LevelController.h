@@ -1,0 +1,137 @@
+// The hub of the game scene: sets up the selected level, owns its graph and the unit pools,
+// drives the match state and the time scale, and decides when the match is won or lost.
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/EventList.h"
+#include "levels/LevelData.h"
+#include "match/LevelControllerBase.h"
+#include "match/LevelGraph.h"
+#include "match/PlayerColor.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tarvelle::engine {
+class AudioClip;
+class AudioSource;
+} // namespace tarvelle::engine
+
+namespace tarvelle {
+
+class AIDifficultyManager;
+class BonusNodeTutorialPanel;
+class CameraController;
+class ColorSelector;
+class InputController;
+class LevelBuilder;
+class MatchObserver;
+class NodeController;
+class PlayerController;
+class SceneObjectPool;
+class UnitController;
+
+class LevelController final : public LevelControllerBase {
+public:
+    static constexpr float SlowDownRate = 0.65f;
+    static constexpr float MinGameSpeedAfterLoss = 0.5f;
+
+    [[nodiscard]] static LevelController* Instance();
+
+    // ----- set when the scene is built
+    SceneObjectPool* _unitsPool = nullptr;
+    SceneObjectPool* _unitDeadParticlePool = nullptr;
+    std::vector<PlayerController*> _players;
+    CameraController* _cameraController = nullptr;
+    LevelBuilder* _levelBuilder = nullptr;
+    std::vector<engine::Engine::Template> _tutorialTemplates;
+    InputController* _inputController = nullptr;
+    engine::AudioSource* _audioSource = nullptr;
+    std::shared_ptr<const engine::AudioClip> _victory;
+    std::shared_ptr<const engine::AudioClip> _fail;
+    ColorSelector* _colorSelector = nullptr;
+    SceneObjectPool* _nodeConquerAnimPool = nullptr;
+    AIDifficultyManager* _aiManager = nullptr;
+    BonusNodeTutorialPanel* _bonusNodeTutorialPanel = nullptr;
+
+    engine::EventList<NodeController&> OnNodeOwneChange;
+    engine::EventList<const PlayerColor&> OnPlayerColorChange;
+
+    // ----- the match state
+    void SetGameState(GameState newState);
+    [[nodiscard]] bool IsGamPaused() const;
+    void OnNodeOwnerChange(NodeController& node);
+    void ShowConquerAnim(NodeController& node);
+    void SkipLevel();
+    [[nodiscard]] const std::vector<PlayerController*>& Players() const { return _players; }
+    [[nodiscard]] const LevelGraph& Graph() const { return _graph; }
+    [[nodiscard]] const LevelData& CurrentLevelData() const { return _levelData; }
+    [[nodiscard]] bool ShouldSlowDown() const { return _shouldSlowDown; }
+
+    void PauseGame() override;
+    void ContinueGame() override;
+    void PlayLevel() override;
+    [[nodiscard]] std::int32_t GetActualLevelId() const override;
+
+    // ----- units
+    UnitController& CreateUnit(NodeController& node);
+    void DestroyUnit(UnitController& unit, bool byEnemy);
+    void ShowUnitDestroyParticle(UnitController& unit);
+
+    // ----- players, colours and start modes
+    void OnSelectPlayer(bool initial);
+    void SetDualMode();
+    void SetSingleMode();
+    [[nodiscard]] bool IsLevelWithAdditionalNodes() const;
+    void UpdateBonusNodeFeatureActivation();
+
+    // ----- restart and level change
+    void RestartLevel() override;
+    void PlayLevel(std::int32_t levelId);
+    void PlayNextLevel() override;
+    void PlayPreviousLevel() override;
+    void PlayFirstLevel() override;
+    void PlayLastLevel() override;
+
+    // ----- watching a match (simulations and tests); none in a normal game
+    void SetObserver(MatchObserver* observer) { _observer = observer; }
+    [[nodiscard]] MatchObserver* Observer() const { return _observer; }
+    [[nodiscard]] std::uint64_t NextUnitSerial() { return ++_unitSerial; }
+    [[nodiscard]] engine::SceneObject* TutorialObject() const { return _tutorialGo.Get(); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void InitLevel();
+    void LoadLevelData();
+    void ChangeGameSpeed();
+    void TryEndGame();
+    void WinGame();
+    void PlayClip(const std::shared_ptr<const engine::AudioClip>& clip);
+    void SetPlayersColor();
+    void InitTutorial();
+    void ClearLevel();
+    void ChangeLevel();
+    void SetAllNodesColor();
+    [[nodiscard]] PlayerController* PlayerByNumber(std::int32_t levelPlayerNumber) const;
+    [[nodiscard]] bool IsAndroid() const;
+
+    LevelGraph _graph;
+    LevelData _levelData;
+    bool _hasLevelData = false;
+    engine::Handle<engine::SceneObject> _tutorialGo;
+    bool _shouldSlowDown = false;
+    float _minGameSpeed = MinGameSpeedAfterLoss;
+    MatchObserver* _observer = nullptr;
+    std::uint64_t _unitSerial = 0;
+    std::vector<engine::EventConnection> _nodeConnections;
+};
+
+} // namespace tarvelle

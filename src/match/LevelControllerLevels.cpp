@@ -1,0 +1,110 @@
+// The match controller's restart in place and its changes to another level.
+
+#include "ai/AIDifficultyManager.h"
+#include "ai/RandomTargetAi.h"
+#include "analytics/Analytics.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "match/Constants.h"
+#include "match/LevelController.h"
+#include "match/NodeController.h"
+#include "match/PlayerController.h"
+#include "match/SceneObjectPool.h"
+#include "presentation/EdgeController.h"
+#include "profile/GameManager.h"
+
+#include <unordered_map>
+
+namespace tarvelle {
+
+void LevelController::RestartLevel() {
+    Analytics::SendEventLevelRestart(_levelData.Id, static_cast<std::int32_t>(_levelData.Nodes.size()));
+    if (_aiManager != nullptr) {
+        _aiManager->OnRestart();
+    }
+    _unitsPool->ResetPool();
+    std::unordered_map<std::int32_t, NodeController*> byId;
+    for (NodeController* node : _graph.Nodes) {
+        byId.emplace(node->Id(), node);
+    }
+    for (const NodeData& record : _levelData.Nodes) {
+        if (record.Disabled) {
+            continue;
+        }
+        const auto found = byId.find(record.Id);
+        if (found == byId.end()) {
+            continue;
+        }
+        found->second->Reset(record.Player >= 1 ? PlayerByNumber(record.Player) : nullptr);
+    }
+    for (EdgeController* edge : _graph.Edges) {
+        edge->Reset();
+    }
+    engine::Settings& settings = GetEngine().GetSettings();
+    if (settings.HasKey(Constants::GameModePreffered) && settings.GetInt(Constants::GameModePreffered) == 1) {
+        SetDualMode();
+    }
+    for (PlayerController* player : _players) {
+        if (auto* ai = player->Object().GetComponent<RandomTargetAi>()) {
+            ai->Reset();
+        }
+    }
+    SetPlayersColor();
+    OnSelectPlayer(true);
+    if (engine::SceneObject* tutorial = _tutorialGo.Get()) {
+        GetEngine().Destroy(*tutorial);
+        _tutorialGo.Reset();
+        InitTutorial();
+    }
+    SetGameState(GameState::Init);
+}
+
+void LevelController::ClearLevel() {
+    if (engine::SceneObject* tutorial = _tutorialGo.Get()) {
+        GetEngine().Destroy(*tutorial);
+    }
+    _tutorialGo.Reset();
+    _nodeConnections.clear();
+    _graph.ClearLevel();
+}
+
+void LevelController::ChangeLevel() {
+    ClearLevel();
+    InitLevel();
+    SetGameState(GameState::Init);
+    OnSelectPlayer(true);
+    OnLevelChange.Invoke();
+}
+
+void LevelController::PlayLevel(std::int32_t levelId) {
+    GetEngine().GetSettings().SetInt(Constants::LevelUnlockedPref, levelId);
+    ChangeLevel();
+}
+
+void LevelController::PlayNextLevel() {
+    GameManager& manager = GameManager::Require();
+    manager.SetSelectedLevel(manager.SelectedLevel() + 1);
+    ChangeLevel();
+}
+
+void LevelController::PlayPreviousLevel() {
+    GameManager& manager = GameManager::Require();
+    if (manager.SelectedLevel() <= 1) {
+        return;
+    }
+    manager.SetSelectedLevel(manager.SelectedLevel() - 1);
+    ChangeLevel();
+}
+
+void LevelController::PlayFirstLevel() {
+    GameManager::Require().SetSelectedLevel(1);
+    ChangeLevel();
+}
+
+void LevelController::PlayLastLevel() {
+    GameManager& manager = GameManager::Require();
+    manager.SetSelectedLevel(manager.Profile.UnlockedMaxLevel);
+    ChangeLevel();
+}
+
+} // namespace tarvelle

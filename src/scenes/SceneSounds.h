@@ -1,0 +1,20 @@
+// The short clips of a match, synthesised when the scene is built.
+#pragma once
+
+#include "engine/AudioClip.h"
+
+#include <memory>
+
+namespace tarvelle {
+
+struct SceneSounds {
+    std::shared_ptr<const engine::AudioClip> Victory;
+    std::shared_ptr<const engine::AudioClip> Fail;
+    std::shared_ptr<const engine::AudioClip> Conquer;
+    std::shared_ptr<const engine::AudioClip> Lost;
+
+    // Made once per thread and shared by every scene built on it.
+    [[nodiscard]] static const SceneSounds& Get();
+};
+
+} // namespace tarvelle

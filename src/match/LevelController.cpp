@@ -39,6 +39,9 @@ void LevelController::Awake() {
 }
 
 void LevelController::Start() {
+    if (Object().IsDestroyed()) {
+        return; // a second controller that removed itself
+    }
     OnSelectPlayer(true);
 }
 
@@ -108,6 +111,9 @@ void LevelController::ChangeGameSpeed() {
 }
 
 void LevelController::Update() {
+    if (Object().IsDestroyed()) {
+        return;
+    }
     engine::Time& time = GetEngine().GetTime();
     if (_shouldSlowDown && time.timeScale > _minGameSpeed) {
         time.timeScale -= SlowDownRate * time.DeltaTime();

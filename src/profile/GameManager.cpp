@@ -57,12 +57,17 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    if (Instance() != this) {
+        return; // a second manager that removed itself
+    }
     EnsureSubscribed();
     SetMasterVolume();
 }
 
 void GameManager::Update() {
-    EnsureSubscribed();
+    if (Instance() == this) {
+        EnsureSubscribed();
+    }
 }
 
 void GameManager::EnsureSubscribed() {

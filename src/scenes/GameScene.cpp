@@ -34,6 +34,7 @@
 #include "profile/GameManager.h"
 #include "scenes/ColorTable.h"
 #include "scenes/ConquerAnimTimer.h"
+#include "scenes/OpeningLevel.h"
 #include "scenes/SceneSounds.h"
 #include "services/GpgsAuthenticator.h"
 #include "services/PlayGamesScript.h"
@@ -164,9 +165,7 @@ std::shared_ptr<engine::AudioMixer> MakeMixer() {
     return mixer;
 }
 
-// The survivors: made and woken first, so the profile and the selected level are in place.
 GameManager& BuildSurvivors(Engine& engine, const std::shared_ptr<engine::AudioMixer>& mixer) {
-    Engine::Assembly assembly(engine);
     SceneObject& services = engine.CreateObject("Game Services");
     services.AddComponent<GpgsAuthenticator>();
     auto& playGames = services.AddComponent<PlayGamesScript>();
@@ -186,16 +185,16 @@ GameManager& BuildSurvivors(Engine& engine, const std::shared_ptr<engine::AudioM
 } // namespace
 
 void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
+    const Engine::Assembly assembly(engine);
     NameLayers(engine);
     const auto mixer = MakeMixer();
-    GameManager& sceneManager = BuildSurvivors(engine, mixer);
-    // A manager kept from an earlier scene wins; the one just made has removed itself.
-    GameManager& manager = GameManager::Instance() != nullptr ? *GameManager::Instance() : sceneManager;
+    // Components wake in the order they are added once the scene is built: the survivors first,
+    // so the profile is loaded before the match controller reads the selected level.
+    GameManager& manager = BuildSurvivors(engine, mixer);
     if (options.openLevel) {
-        manager.SetSelectedLevel(*options.openLevel);
+        engine.CreateObject("Opening Level").AddComponent<OpeningLevel>().Level = *options.openLevel;
     }
 
-    Engine::Assembly assembly(engine);
     SceneObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.tag = std::string(engine::Camera::MainCameraTag);
     cameraObject.SetLocalPosition({0.0f, 0.0f, -10.0f});

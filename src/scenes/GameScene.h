@@ -17,8 +17,7 @@ struct GameSceneOptions {
     bool computerPlayers = true;
 };
 
-// Builds the scene into the engine: the survivors (game manager, services) first, in an assembly
-// of their own so the profile is loaded before the match controller reads the selected level.
+// Builds the scene into the engine as one assembly: its components wake when it is complete.
 void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options = {});
 
 // Registers the game scene under GameSceneName; returns its build index.

@@ -50,8 +50,10 @@ private:
 void PresetProfile(const Scenario& scenario, const fs::path& dataFolder) {
     const GameSaveFile file(dataFolder);
     const GameSaveLoadResult stored = file.Load();
-    // A kept data folder keeps its progress unless the scenario names one.
-    if (!scenario.Unlocked && stored.Source == GameSaveSource::Primary) {
+    // A kept data folder keeps its progress unless the scenario names one; progress the game
+    // would take from the backup counts as kept.
+    const bool kept = stored.Source == GameSaveSource::Primary || stored.Source == GameSaveSource::Backup;
+    if (!scenario.Unlocked && kept) {
         return;
     }
     GameSave profile = stored.Profile;

@@ -231,24 +231,33 @@ template <typename Hook> void Engine::ForEachLiveComponent(Hook hook) {
 void Engine::Step(float realSeconds) {
     RequireOutsideFrame("Step");
     MakeCurrent();
-    _inFrame = true;
-    _time.Advance(realSeconds);
-    _physics.Step();
-    RunStartPhase();
-    ForEachLiveComponent([](Component& c) {
-        if (c._started) {
-            c.Update();
-        }
-    });
-    ForEachLiveComponent([](Component& c) {
-        if (c._started) {
-            c.LateUpdate();
-        }
-    });
-    _routines.Run(_time.GameTime(), _time.FrameCount());
-    ProcessDestruction();
-    ProcessSceneLoad();
-    _inFrame = false;
+    // An error that escapes a hook ends the frame too, so the caller can still shut down.
+    struct FrameScope {
+        bool& inFrame;
+        explicit FrameScope(bool& flag) : inFrame(flag) { inFrame = true; }
+        ~FrameScope() { inFrame = false; }
+        FrameScope(const FrameScope&) = delete;
+        FrameScope& operator=(const FrameScope&) = delete;
+    };
+    {
+        const FrameScope frame(_inFrame);
+        _time.Advance(realSeconds);
+        _physics.Step();
+        RunStartPhase();
+        ForEachLiveComponent([](Component& c) {
+            if (c._started) {
+                c.Update();
+            }
+        });
+        ForEachLiveComponent([](Component& c) {
+            if (c._started) {
+                c.LateUpdate();
+            }
+        });
+        _routines.Run(_time.GameTime(), _time.FrameCount());
+        ProcessDestruction();
+        ProcessSceneLoad();
+    }
     if (_validateEachFrame) {
         ValidateInvariants();
     }

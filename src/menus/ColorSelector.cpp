@@ -2,15 +2,26 @@
 
 #include "analytics/Analytics.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "match/LevelController.h"
+
+#include <string>
 
 namespace tarvelle {
 
 void ColorSelector::Start() {
     engine::Settings& settings = GetEngine().GetSettings();
     if (settings.HasKey(_prefColor)) {
-        SelectedColorIndex = settings.GetInt(_prefColor);
-        _levelController->OnSelectPlayer(true);
+        const int stored = settings.GetInt(_prefColor);
+        if (stored >= 0 && static_cast<std::size_t>(stored) < PlayerColors.size()) {
+            SelectedColorIndex = stored;
+            _levelController->OnSelectPlayer(true);
+        } else {
+            // A damaged settings file must not keep the game from starting: wear the own colour.
+            engine::Log::Warning("The stored colour " + std::to_string(stored) +
+                                 " is not in the colour table; the player's own colour is used.");
+            SelectedColorIndex = 0;
+        }
     } else {
         SelectedColorIndex = 0;
     }

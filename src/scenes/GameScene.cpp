@@ -187,7 +187,10 @@ GameManager& BuildSurvivors(Engine& engine, const std::shared_ptr<engine::AudioM
 void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     const Engine::Assembly assembly(engine);
     NameLayers(engine);
-    const auto mixer = MakeMixer();
+    // A manager kept from an earlier scene goes on with this scene; the one made below removes
+    // itself when it wakes. The mixer is the app's, so the kept manager's volumes stay in force.
+    GameManager* const survivor = GameManager::Instance();
+    const auto mixer = survivor != nullptr && survivor->audioMixer ? survivor->audioMixer : MakeMixer();
     // Components wake in the order they are added once the scene is built: the survivors first,
     // so the profile is loaded before the match controller reads the selected level.
     GameManager& manager = BuildSurvivors(engine, mixer);
@@ -267,6 +270,9 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     builder._levelController = &controller;
     colorSelector._levelController = &controller;
     manager._levelController = &controller;
+    if (survivor != nullptr) {
+        survivor->_levelController = &controller;
+    }
 }
 
 int RegisterGameScene(Engine& engine, GameSceneOptions options) {

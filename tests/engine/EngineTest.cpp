@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 
 namespace tarvelle::engine {
@@ -76,6 +77,35 @@ TEST(EngineTest, TheSeedMakesTheRun) {
     }
     EXPECT_EQ(da, db);
     EXPECT_NE(da, dc);
+}
+
+} // namespace
+} // namespace tarvelle::engine
+
+namespace tarvelle::engine {
+namespace {
+
+class ThrowsOnUpdate final : public Component {
+public:
+    bool armed = true;
+
+protected:
+    void Update() override {
+        if (armed) {
+            throw std::runtime_error("broken hook");
+        }
+    }
+};
+
+// The error reaches the caller, and the frame is over: the engine steps and shuts down again.
+TEST(EngineTest, AnErrorEscapingAFrameEndsTheFrame) {
+    Engine engine;
+    auto& broken = engine.CreateObject("Broken").AddComponent<ThrowsOnUpdate>();
+    EXPECT_THROW(engine.Step(0.1f), std::runtime_error);
+    broken.armed = false;
+    EXPECT_NO_THROW(engine.Step(0.1f));
+    engine.RegisterScene("Empty", [](Engine&) {});
+    EXPECT_NO_THROW(engine.LoadSceneNow(0)) << "loading outside a frame is allowed again";
 }
 
 } // namespace

@@ -81,6 +81,11 @@ public:
     };
 
     MatchFixture() = default;
+    // The engine goes first: its shutdown still writes settings into the data folder, which would
+    // otherwise come back after the folder was removed.
+    ~MatchFixture() { engine.reset(); }
+    MatchFixture(const MatchFixture&) = delete;
+    MatchFixture& operator=(const MatchFixture&) = delete;
 
     void AddLevel(const LevelData& level) { _levels.push_back(level); }
 

@@ -80,6 +80,17 @@ void CheckLayer(int layer) {
     }
 }
 
+// The colliders and their objects lie all over the heap; asking for them a few shapes ahead keeps
+// a large world from waiting on memory one shape at a time.
+constexpr std::size_t PrefetchAhead = 8;
+
+template <typename T> void Prefetch(const T* p) {
+    const char* bytes = reinterpret_cast<const char*>(p);
+    for (std::size_t offset = 0; offset < sizeof(T); offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+
 bool PendingDestruction(const SceneObject* object) {
     for (const SceneObject* o = object; o != nullptr; o = o->Parent()) {
         if (o->IsDestroyed()) {
@@ -94,6 +105,11 @@ bool PendingDestruction(const SceneObject* object) {
 // ----- the shape
 
 Vector2 CircleCollider2D::WorldCenter() const {
+    // Without an offset the centre is the object's position, and turning a zero offset by the
+    // object's rotation would cost a sine and a cosine for every shape in every step.
+    if (offset == Vector2{}) {
+        return Object().Position().XY();
+    }
     return Object().TransformPoint(offset).XY();
 }
 
@@ -176,6 +192,8 @@ void Physics2D::CompactSlots() {
         return;
     }
     _holes = 0;
+    // Grown with the slots, not to each new largest count: assign allocates exactly what it needs.
+    _slotRemap.reserve(_slots.capacity());
     _slotRemap.assign(_slots.size(), CircleCollider2D::Unregistered);
     std::uint32_t next = 0;
     for (std::size_t i = 0; i < _slots.size(); ++i) {
@@ -199,9 +217,18 @@ void Physics2D::CompactSlots() {
 }
 
 void Physics2D::CollectShapes() {
-    _shapes.resize(_slots.size());
-    _bounds.resize(_slots.size());
-    for (std::size_t i = 0; i < _slots.size(); ++i) {
+    const std::size_t count = _slots.size();
+    _shapes.resize(count);
+    _bounds.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        // The collider two strides ahead, and the object of the one a stride ahead, whose collider
+        // has arrived by now.
+        if (i + 2 * PrefetchAhead < count) {
+            Prefetch(_slots[i + 2 * PrefetchAhead]);
+        }
+        if (i + PrefetchAhead < count) {
+            Prefetch(&_slots[i + PrefetchAhead]->Object());
+        }
         CircleCollider2D& c = *_slots[i];
         Shape& s = _shapes[i];
         Bounds& b = _bounds[i];
@@ -375,6 +402,14 @@ void Physics2D::DeliverBegan() {
 void Physics2D::RememberPositions() {
     const std::size_t tested = std::min(_shapes.size(), _slots.size());
     for (std::size_t i = 0; i < tested; ++i) {
+        if (_handlersRan) {
+            if (i + 2 * PrefetchAhead < tested && _slots[i + 2 * PrefetchAhead] != nullptr) {
+                Prefetch(_slots[i + 2 * PrefetchAhead]);
+            }
+            if (i + PrefetchAhead < tested && _slots[i + PrefetchAhead] != nullptr) {
+                Prefetch(&_slots[i + PrefetchAhead]->Object());
+            }
+        }
         if (CircleCollider2D* c = _slots[i]) {
             c->_previousCenter = _handlersRan ? c->WorldCenter() : _shapes[i].to;
             c->_hasPrevious = true;

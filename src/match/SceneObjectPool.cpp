@@ -31,6 +31,9 @@ engine::SceneObject& SceneObjectPool::MakeOne() {
         engine::Engine::Assembly assembly(engine);
         copy = &engine.Instantiate(_template, &Object());
         copy->SetActive(false);
+        auto& member = copy->AddComponent<PoolMember>();
+        member.Pool = this;
+        member.Index = _pool.size();
     }
     _pool.push_back(copy);
     return *copy;
@@ -40,18 +43,29 @@ engine::SceneObject& SceneObjectPool::GetObject() {
     if (!_made) {
         MakePool();
     }
-    for (engine::SceneObject* object : _pool) {
-        if (!object->IsDestroyed() && !object->ActiveSelf()) {
-            object->SetActive(true);
-            return *object;
+    // An object switched off while its pool was inactive reports nothing; the second pass from
+    // the front finds it before the pool grows.
+    for (const std::size_t start : {_firstMaybeFree, std::size_t{0}}) {
+        for (std::size_t i = start; i < _pool.size(); ++i) {
+            engine::SceneObject* object = _pool[i];
+            if (!object->IsDestroyed() && !object->ActiveSelf()) {
+                _firstMaybeFree = i + 1;
+                object->SetActive(true);
+                return *object;
+            }
+        }
+        if (start == 0) {
+            break;
         }
     }
     engine::SceneObject& added = MakeOne();
+    _firstMaybeFree = _pool.size();
     added.SetActive(true);
     return added;
 }
 
 void SceneObjectPool::ResetPool() {
+    _firstMaybeFree = 0;
     for (engine::SceneObject* object : _pool) {
         if (!object->IsDestroyed()) {
             object->SetActive(false);

@@ -3,7 +3,10 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Handle.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +26,10 @@ public:
     [[nodiscard]] const std::vector<engine::SceneObject*>& Objects() const { return _pool; }
     [[nodiscard]] std::size_t ActiveCount() const;
 
+    // Told by an object of the pool when it is switched off, so the search for the first free
+    // object can start there instead of at the front.
+    void OnObjectFreed(std::size_t index) { _firstMaybeFree = std::min(_firstMaybeFree, index); }
+
 protected:
     void Awake() override;
 
@@ -32,6 +39,22 @@ private:
 
     std::vector<engine::SceneObject*> _pool;
     bool _made = false;
+    // Every object before this index was in use when last looked at.
+    std::size_t _firstMaybeFree = 0;
+};
+
+// Put on every object a pool makes: reports the object's return to the pool.
+class PoolMember final : public engine::Component {
+public:
+    engine::Handle<SceneObjectPool> Pool;
+    std::size_t Index = 0;
+
+protected:
+    void OnDisable() override {
+        if (SceneObjectPool* pool = Pool.Get()) {
+            pool->OnObjectFreed(Index);
+        }
+    }
 };
 
 } // namespace tarvelle

@@ -5,9 +5,31 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
+# The window tests draw with Mesa's software GL; without a display they get a virtual one.
+if [ -z "${DISPLAY:-}" ]; then
+  display=99
+  while [ -e "/tmp/.X${display}-lock" ]; do display=$((display + 1)); done
+  Xvfb ":${display}" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X${display}" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":${display}"
+fi
+
 cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+
+# The game program draws its test scene and writes it out at both orientations.
+shots=$(mktemp -d)
+for size in 1280x720 720x1280; do
+  build/debug/bin/tarvelle --window "$size" --screenshot "$shots/$size.png" --frames 30 --data-dir "$shots/data"
+  test -s "$shots/$size.png"
+done
+rm -rf "$shots"
 
 # The release build carries the benchmarks: they must keep building.
 cmake --preset release >/dev/null

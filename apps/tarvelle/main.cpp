@@ -1,0 +1,127 @@
+// The game program: a window, its renderer and sound, and the frame loop.
+#include "GameOptions.h"
+#include "TestScene.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "platform/audio/OpenAlAudio.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tarvelle;
+
+// Screenshots step frames of a fixed length, so the same seed gives the same picture.
+constexpr float ScreenshotFrameSeconds = 1.0f / 60.0f;
+// A screenshot run holds the pointer on a button over its last frames, to show the pressed look.
+constexpr int HoldFrames = 10;
+
+int Run(const app::GameOptions& options) {
+    platform::WindowOptions windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.vsync = options.screenshot.empty();
+    platform::SdlWindow window(windowOptions);
+
+    engine::EngineConfig config;
+    config.dataFolder = options.dataDir.empty() ? platform::SdlPlatform::UserDataFolder() : options.dataDir;
+    config.seed = options.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    engine::Engine engine(config);
+    engine.SetPlatform(std::make_unique<platform::SdlPlatform>());
+    window.UpdateScreen(engine);
+    engine::Log::Info("Platform: " + engine.GetPlatform().Name() + ", screen " +
+                      std::to_string(engine.GetScreen().width) + " x " +
+                      std::to_string(engine.GetScreen().height) + " pixels.");
+
+    platform::GlRenderer renderer(platform::RenderAssets::DefaultFontFile(engine.GetResources().Root()));
+    engine.SetRenderer(&renderer);
+    platform::OpenAlAudio audio;
+
+    engine.RegisterScene(app::TestSceneName, app::BuildTestScene);
+    engine.LoadSceneNow(0);
+
+    const bool screenshot = !options.screenshot.empty();
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (int frame = 1;; ++frame) {
+        const platform::WindowRequests requests = window.PumpEvents(engine);
+        if (requests.quit || engine.GetPlatform().QuitRequested()) {
+            break;
+        }
+        if (screenshot && frame == std::max(1, options.frames - HoldFrames)) {
+            if (engine::Button* button = app::HeldDemoButton(engine)) {
+                const auto* rect = button->Object().GetComponent<engine::RectTransform>();
+                engine.GetInput().PressPointer(rect->ScreenRect().Center());
+            }
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float elapsed =
+            static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
+        last = now;
+        engine.Step(screenshot ? ScreenshotFrameSeconds : elapsed);
+        audio.Sync(engine);
+        if (screenshot && frame >= options.frames) {
+            const bool written = renderer.WritePng(options.screenshot);
+            if (written) {
+                engine::Log::Info("Wrote " + options.screenshot.string() + " (" +
+                                  std::to_string(engine.GetScreen().width) + " x " +
+                                  std::to_string(engine.GetScreen().height) + ", " +
+                                  std::to_string(renderer.LastFrame().drawCalls) + " draw calls).");
+            }
+            engine.Shutdown();
+            return written ? 0 : 1;
+        }
+        if (!screenshot && options.frames > 0 && frame >= options.frames) {
+            break;
+        }
+        window.Swap();
+        // Without vertical sync the loop would spin; hold it to the target frame rate (60 by default).
+        const int target =
+            engine.GetPlatform().TargetFrameRate() > 0 ? engine.GetPlatform().TargetFrameRate() : 60;
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
+        const double budget = 1.0 / target;
+        if (!screenshot && spent < budget) {
+            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+    }
+    engine.Shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const auto parsed = app::ParseGameOptions(args);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << *error << "\n" << app::GameUsage();
+        return 2;
+    }
+    const auto& options = std::get<app::GameOptions>(parsed);
+    if (options.help) {
+        std::cout << app::GameUsage();
+        return 0;
+    }
+    int status = 1;
+    try {
+        status = Run(options);
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+    }
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,576 @@
+#include "platform/gl/FrameBuilder.h"
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/ImmediateGui.h"
+#include "engine/LineRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Selectable.h"
+#include "engine/SpriteMask.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextMesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <typeinfo>
+
+namespace tarvelle::platform {
+
+using engine::Color;
+using engine::Color32;
+using engine::Vector2;
+
+namespace {
+
+// Rounded by adding a half before truncating: four of these run for every corner.
+std::uint16_t Unit16(float t) {
+    return static_cast<std::uint16_t>(std::clamp(t, 0.0f, 1.0f) * 65535.0f + 0.5f);
+}
+
+std::uint8_t Unit8(float t) {
+    return static_cast<std::uint8_t>(std::clamp(t, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The edge half-width, in distance values, of glyphs drawn at this many screen pixels per raster pixel.
+std::uint8_t TextSmoothing(float screenPixelsPerRasterPixel) {
+    if (!(screenPixelsPerRasterPixel > 0.0f)) {
+        return 255;
+    }
+    const float halfWidth = 0.5f * (Font::ValuesPerPixel / 255.0f) / screenPixelsPerRasterPixel;
+    return Unit8(halfWidth * 2.0f);
+}
+
+// An object's local x, y plane in world space: origin and the images of the unit axes.
+struct Frame2D {
+    Vector2 origin;
+    Vector2 x;
+    Vector2 y;
+    [[nodiscard]] Vector2 operator()(Vector2 local) const { return origin + x * local.x + y * local.y; }
+};
+
+Frame2D FrameOf(const engine::SceneObject& object) {
+    const Vector2 o = object.TransformPoint({0.0f, 0.0f, 0.0f}).XY();
+    return {o, object.TransformPoint({1.0f, 0.0f, 0.0f}).XY() - o,
+            object.TransformPoint({0.0f, 1.0f, 0.0f}).XY() - o};
+}
+
+} // namespace
+
+FrameBuilder::FrameBuilder(TextureAtlas& atlas, const Font& font) : _atlas(atlas), _font(font) {
+    _whiteUv = {atlas.White().u0, atlas.White().v0};
+    _whiteU = Unit16(_whiteUv.x);
+    _whiteV = Unit16(_whiteUv.y);
+    _defaultParticle = atlas.FindNamed(DefaultParticleName);
+    _vertices.reserve(4096);
+    _items.reserve(1024);
+    _masks.reserve(64);
+    _canvases.reserve(16);
+    _tints.reserve(64);
+}
+
+Vector2 FrameBuilder::ToScreen(Vector2 world) const {
+    return _origin + _axisX * world.x + _axisY * world.y;
+}
+
+const AtlasRegion& FrameBuilder::RegionOf(const engine::Sprite* sprite) {
+    if (sprite == nullptr) {
+        return _atlas.White();
+    }
+    if (sprite->SharedTexture()) {
+        return _atlas.RegionOf(sprite->SharedTexture());
+    }
+    if (const AtlasRegion* named = _atlas.FindNamed(sprite->Name())) {
+        return *named;
+    }
+    return _atlas.White();
+}
+
+bool FrameBuilder::OffScreen(const Vector2 (&p)[4]) const {
+    const float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    const float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y});
+    const float y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    return x1 < 0.0f || y1 < 0.0f || x0 > _screen.x || y0 > _screen.y;
+}
+
+void FrameBuilder::Write(Vector2 p, Vector2 uv, Vector2 maskUv, Color32 color, std::uint8_t text,
+                         std::uint8_t cutoff, std::uint8_t smoothing) {
+    Vertex v;
+    v.x = p.x;
+    v.y = p.y;
+    v.u = Unit16(uv.x);
+    v.v = Unit16(uv.y);
+    v.maskU = Unit16(maskUv.x);
+    v.maskV = Unit16(maskUv.y);
+    v.color = color;
+    v.text = text;
+    v.cutoff = cutoff;
+    v.smoothing = smoothing;
+    _vertices.push_back(v);
+}
+
+void FrameBuilder::Quad(const Vector2 (&p)[4], const AtlasRegion& uv, Color32 color, std::uint8_t text,
+                        std::uint8_t smoothing) {
+    // Most of a frame is these plain quads: their coordinates are turned into integers once.
+    const std::uint16_t u0 = Unit16(uv.u0);
+    const std::uint16_t u1 = Unit16(uv.u1);
+    const std::uint16_t v0 = Unit16(uv.v0);
+    const std::uint16_t v1 = Unit16(uv.v1);
+    const std::uint16_t us[4] = {u0, u1, u1, u0};
+    const std::uint16_t vs[4] = {v0, v0, v1, v1};
+    const std::size_t first = _vertices.size();
+    _vertices.resize(first + 4);
+    Vertex* out = _vertices.data() + first;
+    for (int i = 0; i < 4; ++i) {
+        Vertex& v = out[i];
+        v.x = p[i].x;
+        v.y = p[i].y;
+        v.u = us[i];
+        v.v = vs[i];
+        v.maskU = _whiteU;
+        v.maskV = _whiteV;
+        v.color = color;
+        v.text = text;
+        v.cutoff = 0;
+        v.smoothing = smoothing;
+    }
+}
+
+void FrameBuilder::Quad(const Vector2 (&p)[4], const Vector2 (&uv)[4], const Color32 (&colors)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        Write(p[i], uv[i], _whiteUv, colors[i], 0, 0, 0);
+    }
+}
+
+void FrameBuilder::Polygon(std::span<const ClipCorner> corners, const Mask& mask, Color32 color) {
+    if (corners.size() < 3) {
+        return;
+    }
+    auto maskUv = [&](Vector2 st) {
+        return Vector2{mask.region.u0 + (mask.region.u1 - mask.region.u0) * st.x,
+                       mask.region.v0 + (mask.region.v1 - mask.region.v0) * st.y};
+    };
+    auto put = [&](const ClipCorner& c) { Write(c.p, c.uv, maskUv(c.st), color, 0, mask.cutoff, 0); };
+    // Quads (0, i, i+1, i+2) are two triangles of the fan; an odd last one repeats a corner.
+    for (std::size_t i = 1; i + 1 < corners.size(); i += 2) {
+        const std::size_t last = std::min(i + 2, corners.size() - 1);
+        put(corners[0]);
+        put(corners[i]);
+        put(corners[i + 1]);
+        put(corners[last]);
+    }
+}
+
+void FrameBuilder::Build(engine::Engine& engine) {
+    _vertices.clear();
+    _screen = engine.GetScreen().Size();
+    engine::Camera* camera = engine::Camera::Main(engine);
+    _haveCamera = camera != nullptr;
+    _clearColor = camera != nullptr ? camera->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
+    if (camera != nullptr) {
+        const Vector2 o = camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f}).XY();
+        _origin = o;
+        _axisX = camera->WorldToScreenPoint({1.0f, 0.0f, 0.0f}).XY() - o;
+        _axisY = camera->WorldToScreenPoint({0.0f, 1.0f, 0.0f}).XY() - o;
+        CollectWorld(engine);
+        for (const Item& item : _items) {
+            switch (item.kind) {
+            case Kind::Sprite:
+                DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.renderer));
+                break;
+            case Kind::Line:
+                DrawLine(static_cast<const engine::LineRenderer&>(*item.renderer));
+                break;
+            case Kind::Particles:
+                DrawParticles(static_cast<const engine::ParticleSystem&>(*item.renderer));
+                break;
+            case Kind::Text:
+                DrawTextMesh(static_cast<const engine::TextMesh&>(*item.renderer));
+                break;
+            case Kind::Mask:
+            case Kind::None:
+                break; // never collected as items
+            }
+        }
+    }
+    engine::Canvas::CollectActive(engine, _canvases);
+    for (const engine::Canvas* canvas : _canvases) {
+        DrawCanvas(*canvas);
+    }
+    DrawLabels(engine);
+}
+
+void FrameBuilder::AddMask(const engine::SpriteMask& mask) {
+    if (!mask.sprite) {
+        return;
+    }
+    Mask m;
+    m.mask = &mask;
+    m.region = RegionOf(mask.sprite.get());
+    m.cutoff = Unit8(mask.alphaCutoff);
+    // Local → world is origin + x·lx + y·ly; invert it, then local → (s, t) over the image.
+    const Frame2D f = FrameOf(mask.Object());
+    const float det = f.x.x * f.y.y - f.y.x * f.x.y;
+    if (std::abs(det) < 1e-12f) {
+        return;
+    }
+    const engine::Sprite& s = *mask.sprite;
+    const float sx = s.PixelsPerUnit() / static_cast<float>(s.Width());
+    const float sy = s.PixelsPerUnit() / static_cast<float>(s.Height());
+    const float i00 = f.y.y / det;
+    const float i01 = -f.y.x / det;
+    const float i10 = -f.x.y / det;
+    const float i11 = f.x.x / det;
+    m.m[0] = i00 * sx;
+    m.m[1] = i01 * sx;
+    m.m[2] = s.Pivot().x - (i00 * f.origin.x + i01 * f.origin.y) * sx;
+    m.m[3] = i10 * sy;
+    m.m[4] = i11 * sy;
+    m.m[5] = s.Pivot().y - (i10 * f.origin.x + i11 * f.origin.y) * sy;
+    const engine::Bounds b = mask.WorldBounds();
+    m.lo = b.Min().XY();
+    m.hi = b.Max().XY();
+    _masks.push_back(m);
+}
+
+FrameBuilder::Kind FrameBuilder::KindOf(const engine::Renderer& renderer) {
+    // Casting every renderer every frame is slow; a scene has only a few renderer types.
+    const std::type_info* type = &typeid(renderer);
+    for (const auto& [known, kind] : _kinds) {
+        if (known == type) {
+            return kind;
+        }
+    }
+    Kind kind = Kind::None;
+    if (dynamic_cast<const engine::SpriteRenderer*>(&renderer) != nullptr) {
+        kind = Kind::Sprite;
+    } else if (dynamic_cast<const engine::ParticleSystem*>(&renderer) != nullptr) {
+        kind = Kind::Particles;
+    } else if (dynamic_cast<const engine::SpriteMask*>(&renderer) != nullptr) {
+        kind = Kind::Mask;
+    } else if (dynamic_cast<const engine::LineRenderer*>(&renderer) != nullptr) {
+        kind = Kind::Line;
+    } else if (dynamic_cast<const engine::TextMesh*>(&renderer) != nullptr) {
+        kind = Kind::Text;
+    }
+    _kinds.emplace_back(type, kind);
+    return kind;
+}
+
+void FrameBuilder::CollectWorld(engine::Engine& engine) {
+    _items.clear();
+    _masks.clear();
+    std::uint32_t sequence = 0;
+    engine.ForEachEnabled<engine::Renderer>([&](engine::Renderer& renderer) {
+        Item item;
+        item.order = renderer.sortingOrder;
+        item.z = renderer.Object().Position().z;
+        item.sequence = sequence++;
+        item.renderer = &renderer;
+        item.kind = KindOf(renderer);
+        switch (item.kind) {
+        case Kind::Sprite:
+        case Kind::Line:
+        case Kind::Particles:
+        case Kind::Text:
+            break;
+        case Kind::Mask:
+            AddMask(static_cast<const engine::SpriteMask&>(renderer));
+            return;
+        case Kind::None:
+            return;
+        }
+        _items.push_back(item);
+    });
+    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) {
+            return a.order < b.order;
+        }
+        if (a.z != b.z) {
+            return a.z > b.z; // farther from the camera first
+        }
+        return a.sequence < b.sequence;
+    });
+}
+
+namespace {
+
+// Keeps the part of a convex polygon on the inner side of st[axis] = limit.
+template <std::size_t N>
+std::size_t ClipAgainst(const std::array<FrameBuilder::ClipCorner, N>& in, std::size_t count,
+                        std::array<FrameBuilder::ClipCorner, N>& out, int axis, float limit, bool keepBelow) {
+    auto side = [&](const FrameBuilder::ClipCorner& c) {
+        const float v = axis == 0 ? c.st.x : c.st.y;
+        return keepBelow ? limit - v : v - limit;
+    };
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& a = in[i];
+        const auto& b = in[(i + 1) % count];
+        const float da = side(a);
+        const float db = side(b);
+        if (da >= 0.0f && n < N) {
+            out[n++] = a;
+        }
+        if ((da >= 0.0f) != (db >= 0.0f) && n < N) {
+            const float t = da / (da - db);
+            out[n++] = {Vector2::Lerp(a.p, b.p, t), Vector2::Lerp(a.uv, b.uv, t),
+                        Vector2::Lerp(a.st, b.st, t)};
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
+    if (!renderer.sprite) {
+        return;
+    }
+    const engine::Sprite& sprite = *renderer.sprite;
+    const AtlasRegion& region = RegionOf(&sprite);
+    const Vector2 size = sprite.WorldSize();
+    const Vector2 pivot = sprite.Pivot();
+    const float left = -pivot.x * size.x;
+    const float right = (1.0f - pivot.x) * size.x;
+    const float bottom = -pivot.y * size.y;
+    const float top = (1.0f - pivot.y) * size.y;
+    const Frame2D f = FrameOf(renderer.Object());
+    const Vector2 world[4] = {f({left, bottom}), f({right, bottom}), f({right, top}), f({left, top})};
+    const Vector2 p[4] = {ToScreen(world[0]), ToScreen(world[1]), ToScreen(world[2]), ToScreen(world[3])};
+    if (OffScreen(p)) {
+        return;
+    }
+    const float u0 = renderer.flipX ? region.u1 : region.u0;
+    const float u1 = renderer.flipX ? region.u0 : region.u1;
+    const float v0 = renderer.flipY ? region.v1 : region.v0;
+    const float v1 = renderer.flipY ? region.v0 : region.v1;
+    const Color32 color = renderer.color.ToColor32();
+    if (renderer.maskInteraction == engine::SpriteMaskInteraction::None) {
+        Quad(p, AtlasRegion{u0, v0, u1, v1}, color);
+        return;
+    }
+    const Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    Vector2 lo = world[0];
+    Vector2 hi = world[0];
+    for (const Vector2 w : world) {
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+    }
+    for (const Mask& mask : _masks) {
+        if (mask.hi.x < lo.x || mask.lo.x > hi.x || mask.hi.y < lo.y || mask.lo.y > hi.y) {
+            continue;
+        }
+        std::array<ClipCorner, MaxClipCorners> a{};
+        std::array<ClipCorner, MaxClipCorners> b{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vector2 w = world[i];
+            a[i] = {p[i],
+                    uv[i],
+                    {mask.m[0] * w.x + mask.m[1] * w.y + mask.m[2],
+                     mask.m[3] * w.x + mask.m[4] * w.y + mask.m[5]}};
+        }
+        std::size_t n = ClipAgainst(a, 4, b, 0, 0.0f, false);
+        n = ClipAgainst(b, n, a, 0, 1.0f, true);
+        n = ClipAgainst(a, n, b, 1, 0.0f, false);
+        n = ClipAgainst(b, n, a, 1, 1.0f, true);
+        Polygon(std::span<const ClipCorner>(a.data(), n), mask, color);
+    }
+}
+
+void FrameBuilder::DrawLine(const engine::LineRenderer& line) {
+    const Vector2 a = line.WorldPosition(0).XY();
+    const Vector2 b = line.WorldPosition(1).XY();
+    const Vector2 along = b - a;
+    const float length = along.Magnitude();
+    if (!(length > 0.0f)) {
+        return;
+    }
+    const Vector2 normal{-along.y / length, along.x / length};
+    const AtlasRegion& region =
+        line.material && line.material->texture ? _atlas.RegionOf(line.material->texture) : _atlas.White();
+    const Color tint = line.material ? line.material->color : Color::White();
+    // One quad per stretch between gradient keys, so every key's colour lands where it belongs.
+    std::array<float, 20> stops{};
+    std::size_t count = 0;
+    stops[count++] = 0.0f;
+    auto addStop = [&](float t) {
+        if (t > 0.0f && t < 1.0f && count + 1 < stops.size()) {
+            stops[count++] = t;
+        }
+    };
+    for (const auto& key : line.colorGradient.ColorKeys()) {
+        addStop(key.time);
+    }
+    for (const auto& key : line.colorGradient.AlphaKeys()) {
+        addStop(key.time);
+    }
+    stops[count++] = 1.0f;
+    std::sort(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(count));
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const float t0 = stops[i];
+        const float t1 = stops[i + 1];
+        if (t1 <= t0) {
+            continue;
+        }
+        const Vector2 p0 = a + along * t0;
+        const Vector2 p1 = a + along * t1;
+        const Vector2 n0 = normal * (line.WidthAt(t0) * 0.5f);
+        const Vector2 n1 = normal * (line.WidthAt(t1) * 0.5f);
+        const Vector2 p[4] = {ToScreen(p0 - n0), ToScreen(p1 - n1), ToScreen(p1 + n1), ToScreen(p0 + n0)};
+        if (OffScreen(p)) {
+            continue;
+        }
+        const float u0 = region.u0 + (region.u1 - region.u0) * t0;
+        const float u1 = region.u0 + (region.u1 - region.u0) * t1;
+        const Vector2 uv[4] = {{u0, region.v0}, {u1, region.v0}, {u1, region.v1}, {u0, region.v1}};
+        const Color32 c0 = Multiply(line.ColorAt(t0), tint).ToColor32();
+        const Color32 c1 = Multiply(line.ColorAt(t1), tint).ToColor32();
+        const Color32 colors[4] = {c0, c1, c1, c0};
+        Quad(p, uv, colors);
+    }
+}
+
+void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
+    const auto particles = system.Particles();
+    if (particles.empty()) {
+        return;
+    }
+    const AtlasRegion& region =
+        !system.sprite && _defaultParticle != nullptr ? *_defaultParticle : RegionOf(system.sprite.get());
+    const bool local = system.simulationSpace == engine::ParticleSimulationSpace::Local;
+    const Frame2D f = local ? FrameOf(system.Object()) : Frame2D{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    for (const engine::Particle& particle : particles) {
+        const Vector2 centre = ToScreen(f(particle.position.XY()));
+        const Vector2 hx = _axisX * (particle.size * 0.5f);
+        const Vector2 hy = _axisY * (particle.size * 0.5f);
+        const Vector2 p[4] = {centre - hx - hy, centre + hx - hy, centre + hx + hy, centre - hx + hy};
+        if (OffScreen(p)) {
+            continue;
+        }
+        Quad(p, region, particle.color.ToColor32());
+    }
+}
+
+void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
+    if (mesh.text.empty()) {
+        return;
+    }
+    TextStyle style;
+    style.pixelSize = mesh.fontSize > 0 ? static_cast<float>(mesh.fontSize) : Font::RasterSize;
+    style.lineSpacing = mesh.lineSpacing;
+    style.alignment = static_cast<float>(static_cast<int>(mesh.alignment)) * 0.5f;
+    const Vector2 block = TextLayout::Measure(_font, mesh.text, style);
+    const Vector2 anchor = engine::TextAnchorPoint(mesh.anchor);
+    const Vector2 offset{-anchor.x * block.x, block.y * (1.0f - anchor.y)};
+    const Frame2D f = FrameOf(mesh.Object());
+    const float unit = mesh.characterSize;
+    // Screen pixels per layout pixel, for the sharpness of the edges.
+    const float screenPerPixel = (_axisX * f.x.Magnitude()).Magnitude() * unit;
+    const std::uint8_t smoothing = TextSmoothing(screenPerPixel * style.pixelSize / Font::RasterSize);
+    const Color32 color = mesh.color.ToColor32();
+    TextLayout::Layout(_font, mesh.text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
+        auto corner = [&](float gx, float gy) {
+            const Vector2 layout{pen.x + gx * scale + offset.x, pen.y + gy * scale + offset.y};
+            return ToScreen(f(layout * unit));
+        };
+        const Vector2 p[4] = {corner(glyph.left, glyph.bottom), corner(glyph.right, glyph.bottom),
+                              corner(glyph.right, glyph.top), corner(glyph.left, glyph.top)};
+        if (!OffScreen(p)) {
+            Quad(p, glyph.region, color, 255, smoothing);
+        }
+    });
+}
+
+void FrameBuilder::DrawScreenText(std::string_view text, const engine::Rect& rect, float pixelSize,
+                                  float lineSpacing, Vector2 anchor, Color32 color) {
+    if (text.empty() || !(pixelSize > 0.0f)) {
+        return;
+    }
+    TextStyle style;
+    style.pixelSize = pixelSize;
+    style.lineSpacing = lineSpacing;
+    style.wrapWidth = rect.width;
+    style.alignment = anchor.x;
+    const Vector2 block = TextLayout::Measure(_font, text, style);
+    const Vector2 topLeft{rect.x + (rect.width - block.x) * anchor.x,
+                          rect.y + rect.height - (rect.height - block.y) * (1.0f - anchor.y)};
+    const std::uint8_t smoothing = TextSmoothing(pixelSize / Font::RasterSize);
+    TextLayout::Layout(_font, text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
+        const float x0 = topLeft.x + pen.x + glyph.left * scale;
+        const float x1 = topLeft.x + pen.x + glyph.right * scale;
+        const float y0 = topLeft.y + pen.y + glyph.bottom * scale;
+        const float y1 = topLeft.y + pen.y + glyph.top * scale;
+        const Vector2 p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        Quad(p, glyph.region, color, 255, smoothing);
+    });
+}
+
+void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
+    _tints.clear();
+    canvas.VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect&) {
+        for (const auto& component : object.Components()) {
+            const auto* control = dynamic_cast<const engine::Selectable*>(component.get());
+            if (control != nullptr && control->targetGraphic != nullptr && control->IsActiveAndEnabled()) {
+                _tints.emplace_back(control->targetGraphic, control->StateColor());
+            }
+        }
+    });
+    const float scale = canvas.ScaleFactor();
+    canvas.VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect& rect) {
+        for (const auto& component : object.Components()) {
+            const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
+            if (graphic == nullptr || !graphic->IsActiveAndEnabled()) {
+                continue;
+            }
+            Color color = graphic->color;
+            for (const auto& [target, tint] : _tints) {
+                if (target == graphic) {
+                    color = Multiply(color, tint);
+                }
+            }
+            if (const auto* image = dynamic_cast<const engine::Image*>(graphic)) {
+                engine::Rect r = rect;
+                if (image->preserveAspect && image->sprite && r.width > 0.0f && r.height > 0.0f) {
+                    const float aspect = static_cast<float>(image->sprite->Width()) /
+                                         static_cast<float>(image->sprite->Height());
+                    if (r.width / r.height > aspect) {
+                        const float w = r.height * aspect;
+                        r = {r.x + (r.width - w) * 0.5f, r.y, w, r.height};
+                    } else {
+                        const float h = r.width / aspect;
+                        r = {r.x, r.y + (r.height - h) * 0.5f, r.width, h};
+                    }
+                }
+                const Vector2 p[4] = {
+                    {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+                Quad(p, RegionOf(image->sprite.get()), color.ToColor32());
+            } else if (const auto* text = dynamic_cast<const engine::Text*>(graphic)) {
+                DrawScreenText(text->text, rect, static_cast<float>(text->fontSize) * scale,
+                               text->lineSpacing, engine::TextAnchorPoint(text->alignment),
+                               color.ToColor32());
+            }
+        }
+    });
+}
+
+void FrameBuilder::DrawLabels(engine::Engine& engine) {
+    const engine::Screen& screen = engine.GetScreen();
+    engine.ForEachEnabled<engine::ImmediateGui>([&](engine::ImmediateGui& gui) {
+        for (const engine::GuiLabel& label : gui.Labels()) {
+            const engine::Rect r = engine::ImmediateGui::ToScreenRect(label.rect, screen);
+            DrawScreenText(label.text, r, static_cast<float>(label.fontSize), 1.0f, {0.0f, 1.0f},
+                           label.color.ToColor32());
+        }
+    });
+}
+
+} // namespace tarvelle::platform

@@ -1,0 +1,147 @@
+// Turns the engine's render data into one stream of textured quads in screen pixels, in draw
+// order: world renderers through the main camera (by sorting order, then farther first, then
+// creation order), then the user-interface canvases, then the immediate-mode labels.
+// Everything reads the one atlas, so the GPU draws the stream in as few calls as its 16-bit
+// indices allow. Building a frame allocates nothing once the buffers have grown to the scene.
+//
+// Sprite masks clip in the shader: a masked quad is cut to the rectangle of each mask it
+// overlaps, and each of its corners carries where it falls on the mask's image, whose alpha the
+// shader tests against the mask's cutoff.
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/Rect.h"
+#include "platform/gl/Font.h"
+#include "platform/gl/TextLayout.h"
+#include "platform/gl/TextureAtlas.h"
+
+#include <cstdint>
+#include <span>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace tarvelle::engine {
+class Camera;
+class Canvas;
+class Engine;
+class Graphic;
+class LineRenderer;
+class ParticleSystem;
+class Renderer;
+class Sprite;
+class SpriteMask;
+class SpriteRenderer;
+class TextMesh;
+} // namespace tarvelle::engine
+
+namespace tarvelle::platform {
+
+// One corner of a quad, as the shader reads it.
+struct Vertex {
+    float x = 0.0f; // screen pixels from the lower left corner
+    float y = 0.0f;
+    std::uint16_t u = 0; // atlas coordinates, 0 to 65535
+    std::uint16_t v = 0;
+    std::uint16_t maskU = 0; // where the corner falls on its mask's image (the white block if unmasked)
+    std::uint16_t maskV = 0;
+    engine::Color32 color;
+    std::uint8_t text = 0;      // 255: the texel is a glyph distance, not a colour
+    std::uint8_t cutoff = 0;    // mask alpha cutoff
+    std::uint8_t smoothing = 0; // half the width of a glyph's edge in distance values, over 0.5
+    std::uint8_t unused = 0;
+};
+static_assert(sizeof(Vertex) == 24, "the shader's attribute layout expects 24-byte vertices");
+
+class FrameBuilder {
+public:
+    // 16-bit indices reach 65,536 vertices: a draw call takes at most this many quads.
+    static constexpr std::size_t QuadsPerBatch = 16384;
+    // The image drawn for particles of systems without a sprite.
+    static constexpr const char* DefaultParticleName = "Default-Particle";
+
+    // A corner of a quad being cut by a mask: screen position, atlas and mask-image coordinates.
+    struct ClipCorner {
+        engine::Vector2 p;
+        engine::Vector2 uv;
+        engine::Vector2 st;
+    };
+    // A quad cut by the four sides of a rectangle has at most eight corners.
+    static constexpr std::size_t MaxClipCorners = 12;
+
+    FrameBuilder(TextureAtlas& atlas, const Font& font);
+
+    void Build(engine::Engine& engine);
+
+    [[nodiscard]] std::span<const Vertex> Vertices() const { return _vertices; }
+    [[nodiscard]] std::size_t QuadCount() const { return _vertices.size() / 4; }
+    [[nodiscard]] std::size_t BatchCount() const { return (QuadCount() + QuadsPerBatch - 1) / QuadsPerBatch; }
+    [[nodiscard]] engine::Color ClearColor() const { return _clearColor; }
+    [[nodiscard]] engine::Vector2 ScreenSize() const { return _screen; }
+
+private:
+    enum class Kind : std::uint8_t { None, Sprite, Line, Particles, Text, Mask };
+    struct Item {
+        int order = 0;
+        float z = 0.0f;
+        std::uint32_t sequence = 0;
+        Kind kind = Kind::Sprite;
+        engine::Renderer* renderer = nullptr;
+    };
+    // World point → (s, t) over a mask's image, 0 to 1 inside it.
+    struct Mask {
+        const engine::SpriteMask* mask = nullptr;
+        AtlasRegion region;
+        float m[6] = {};
+        engine::Vector2 lo;
+        engine::Vector2 hi;
+        std::uint8_t cutoff = 0;
+    };
+
+    void CollectWorld(engine::Engine& engine);
+    [[nodiscard]] Kind KindOf(const engine::Renderer& renderer);
+    void AddMask(const engine::SpriteMask& mask);
+    void DrawSprite(const engine::SpriteRenderer& sprite);
+    void DrawLine(const engine::LineRenderer& line);
+    void DrawParticles(const engine::ParticleSystem& system);
+    void DrawTextMesh(const engine::TextMesh& text);
+    void DrawCanvas(const engine::Canvas& canvas);
+    void DrawLabels(engine::Engine& engine);
+    void DrawScreenText(std::string_view text, const engine::Rect& rect, float pixelSize, float lineSpacing,
+                        engine::Vector2 anchor, engine::Color32 color);
+
+    [[nodiscard]] const AtlasRegion& RegionOf(const engine::Sprite* sprite);
+    [[nodiscard]] engine::Vector2 ToScreen(engine::Vector2 world) const;
+    // Writes a quad given in screen pixels; corners counter-clockwise from the lower left.
+    void Quad(const engine::Vector2 (&p)[4], const AtlasRegion& uv, engine::Color32 color,
+              std::uint8_t text = 0, std::uint8_t smoothing = 0);
+    void Quad(const engine::Vector2 (&p)[4], const engine::Vector2 (&uv)[4],
+              const engine::Color32 (&colors)[4]);
+    // A convex polygon in screen pixels with mask coordinates, as a fan of quads.
+    void Polygon(std::span<const ClipCorner> corners, const Mask& mask, engine::Color32 color);
+    void Write(engine::Vector2 p, engine::Vector2 uv, engine::Vector2 maskUv, engine::Color32 color,
+               std::uint8_t text, std::uint8_t cutoff, std::uint8_t smoothing);
+    [[nodiscard]] bool OffScreen(const engine::Vector2 (&p)[4]) const;
+
+    TextureAtlas& _atlas;
+    const Font& _font;
+    std::vector<Vertex> _vertices;
+    std::vector<Item> _items;
+    std::vector<Mask> _masks;
+    std::vector<engine::Canvas*> _canvases;
+    std::vector<std::pair<const std::type_info*, Kind>> _kinds;
+    std::vector<std::pair<const engine::Graphic*, engine::Color>> _tints;
+    engine::Color _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    engine::Vector2 _screen;
+    bool _haveCamera = false;
+    // World → screen: origin and the images of the unit axes.
+    engine::Vector2 _origin;
+    engine::Vector2 _axisX;
+    engine::Vector2 _axisY;
+    engine::Vector2 _whiteUv;
+    std::uint16_t _whiteU = 0;
+    std::uint16_t _whiteV = 0;
+    const AtlasRegion* _defaultParticle = nullptr;
+};
+
+} // namespace tarvelle::platform

@@ -1,0 +1,119 @@
+#include "platform/sdl/SdlEventTranslator.h"
+
+#include <algorithm>
+
+namespace tarvelle::platform {
+
+void SdlEventTranslator::SetGeometry(int windowWidth, int windowHeight, int drawableWidth,
+                                     int drawableHeight) {
+    _windowWidth = static_cast<float>(std::max(windowWidth, 1));
+    _windowHeight = static_cast<float>(std::max(windowHeight, 1));
+    _drawableWidth = static_cast<float>(std::max(drawableWidth, 1));
+    _drawableHeight = static_cast<float>(std::max(drawableHeight, 1));
+}
+
+engine::Vector2 SdlEventTranslator::MouseToScreen(int x, int y) const {
+    const float sx = _drawableWidth / _windowWidth;
+    const float sy = _drawableHeight / _windowHeight;
+    return {static_cast<float>(x) * sx, _drawableHeight - static_cast<float>(y) * sy};
+}
+
+engine::Vector2 SdlEventTranslator::TouchToScreen(float x, float y) const {
+    return {x * _drawableWidth, (1.0f - y) * _drawableHeight};
+}
+
+void SdlEventTranslator::NotifyPause(engine::Engine& engine, bool paused) {
+    if (paused != _paused) {
+        _paused = paused;
+        engine.NotifyPause(paused);
+    }
+}
+
+void SdlEventTranslator::Handle(const SDL_Event& event, engine::Engine& engine, WindowRequests& requests) {
+    engine::Input& input = engine.GetInput();
+    switch (event.type) {
+    case SDL_QUIT:
+        requests.quit = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        NotifyPause(engine, true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        NotifyPause(engine, false);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.NotifyFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.NotifyFocus(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            NotifyPause(engine, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            NotifyPause(engine, false);
+            requests.resized = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            requests.resized = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // Touches arrive as finger events too; the copies SDL makes of them as mouse events are dropped.
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !_finger) {
+            _mouseHeld = true;
+            input.PressPointer(MouseToScreen(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID && !_finger) {
+            input.MovePointer(MouseToScreen(event.motion.x, event.motion.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && _mouseHeld) {
+            _mouseHeld = false;
+            input.ReleasePointer(MouseToScreen(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_FINGERDOWN:
+        if (!_finger && !_mouseHeld) {
+            _finger = event.tfinger.fingerId;
+            input.PressPointer(TouchToScreen(event.tfinger.x, event.tfinger.y));
+        }
+        break;
+    case SDL_FINGERMOTION:
+        if (_finger == event.tfinger.fingerId) {
+            input.MovePointer(TouchToScreen(event.tfinger.x, event.tfinger.y));
+        }
+        break;
+    case SDL_FINGERUP:
+        if (_finger == event.tfinger.fingerId) {
+            _finger.reset();
+            input.ReleasePointer(TouchToScreen(event.tfinger.x, event.tfinger.y));
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.repeat != 0) {
+            break;
+        }
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+            event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+            input.PressBackKey();
+        } else if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+            requests.toggleFullscreen = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tarvelle::platform

@@ -15,11 +15,10 @@
 #include "match/UnitController.h"
 #include "scenes/GameScene.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -160,7 +159,7 @@ struct Summary {
     } check;
     std::map<int, double> frameMicroseconds; // mean of the match frames, by units in flight
     std::map<int, double> frameMedianMicroseconds;
-    std::map<int, double> frameAllocations;  // per frame
+    std::map<int, double> frameAllocations; // per frame
     std::map<int, double> injectionAllocations;
 };
 Summary g_summary;
@@ -228,7 +227,9 @@ public:
     [[nodiscard]] Vector2 CenterOf(std::uint32_t shape) const {
         return shape < _nodes.size() ? _nodes[shape] : _units[shape - _nodes.size()].position;
     }
-    [[nodiscard]] float RadiusOf(std::uint32_t shape) const { return shape < _nodes.size() ? NodeRadius : UnitRadius; }
+    [[nodiscard]] float RadiusOf(std::uint32_t shape) const {
+        return shape < _nodes.size() ? NodeRadius : UnitRadius;
+    }
 
 private:
     void HeadFor(Traveller& t, int node) {
@@ -365,7 +366,8 @@ public:
         float gap = 0.0f;
         for (std::size_t i = 0; i < _units.size(); ++i) {
             const b2Vec2 p = _units[i]->GetPosition();
-            gap = std::max({gap, std::abs(p.x - scene.Units()[i].position.x), std::abs(p.y - scene.Units()[i].position.y)});
+            gap = std::max({gap, std::abs(p.x - scene.Units()[i].position.x),
+                            std::abs(p.y - scene.Units()[i].position.y)});
         }
         return gap;
     }
@@ -455,7 +457,8 @@ void CompareContacts(int units, int steps) {
     Summary::ContactCheck& s = g_summary.check;
     s = {};
     auto shapesOf = [](std::uint64_t key) {
-        return std::pair{static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu)};
+        return std::pair{static_cast<std::uint32_t>(key >> 32),
+                         static_cast<std::uint32_t>(key & 0xffffffffu)};
     };
     // The engine's own test of an overlap at the end of a step.
     auto overlaps = [&](std::uint64_t key) {
@@ -532,7 +535,11 @@ void BM_SameContacts(benchmark::State& state) {
     state.counters["unexplained"] =
         static_cast<double>(s.onlyOursOther + s.onlyBox2dAtReach + s.onlyBox2dOther);
 }
-BENCHMARK(BM_SameContacts)->ArgNames({"units", "steps"})->Args({5000, 300})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameContacts)
+    ->ArgNames({"units", "steps"})
+    ->Args({5000, 300})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ----- the match frame: the real game scene on a 30-node level, units kept in flight
 
@@ -557,7 +564,7 @@ private:
     std::filesystem::path _path;
 };
 
-constexpr std::int32_t MatchLevelId = 10; // past the tutorials
+constexpr std::int32_t MatchLevelId = 10;     // past the tutorials
 constexpr std::int32_t NodeUnits = 1'000'000; // no node falls, so the match never ends
 
 // A 6 x 5 grid of nodes linked to their neighbours; no two linked nodes share an owner, so every
@@ -571,7 +578,8 @@ LevelData GridLevel(float spacing) {
         for (int column = 0; column < GridColumns; ++column) {
             NodeData node;
             node.Id = id(column, row);
-            node.Position = {(static_cast<float>(column) - 2.5f) * spacing, (static_cast<float>(row) - 2.0f) * spacing};
+            node.Position = {(static_cast<float>(column) - 2.5f) * spacing,
+                             (static_cast<float>(row) - 2.0f) * spacing};
             node.Player = (column + 2 * row) % HighestPlayerNumber + 1;
             if (column > 0) {
                 node.Neighbours.push_back(id(column - 1, row));
@@ -603,8 +611,8 @@ class MatchField {
 public:
     explicit MatchField(int unitsInFlight)
         : _unitsInFlight(unitsInFlight), _linkLength(LinkLengthFor(unitsInFlight)), _random(5) {
-        const std::filesystem::path levelFile =
-            _overlay.Path() / (std::string(Constants::LevelNameUrlPart) + std::to_string(MatchLevelId) + ".json");
+        const std::filesystem::path levelFile = _overlay.Path() / (std::string(Constants::LevelNameUrlPart) +
+                                                                   std::to_string(MatchLevelId) + ".json");
         engine::files::CreateDirectories(levelFile.parent_path());
         engine::files::WriteTextAtomic(levelFile, LevelJson::Serialize(GridLevel(_linkLength)));
 
@@ -623,7 +631,8 @@ public:
         }
         const std::vector<NodeController*>& nodes = _controller->Graph().Nodes;
         if (nodes.size() != static_cast<std::size_t>(NodeCount)) {
-            throw std::logic_error("The benchmark level was built with " + std::to_string(nodes.size()) + " nodes.");
+            throw std::logic_error("The benchmark level was built with " + std::to_string(nodes.size()) +
+                                   " nodes.");
         }
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             NodeController& node = *nodes[i];
@@ -644,7 +653,8 @@ public:
             ++sent;
             NodeController& source = *nodes[static_cast<std::size_t>(Below(_random, NodeCount))];
             const std::vector<NodeController*>& links = source.Neighbours();
-            NodeController& target = *links[static_cast<std::size_t>(Below(_random, static_cast<int>(links.size())))];
+            NodeController& target =
+                *links[static_cast<std::size_t>(Below(_random, static_cast<int>(links.size())))];
             const int roll = Below(_random, 20);
             const std::int32_t hp = roll == 0 ? Constants::HugeUnitHp : roll < 4 ? Constants::GroupUnitHp : 1;
             UnitController& unit = _controller->CreateUnit(source);
@@ -686,7 +696,8 @@ private:
 // Long enough for the pools and every reused buffer to reach the size the match needs: the
 // units sent by the nodes themselves cross a whole link before the match settles.
 int MatchWarmUpFrames(const Engine& engine, int unitsInFlight) {
-    const float crossing = LinkLengthFor(unitsInFlight) / (UnitController::NormalSpeed * engine.GetTime().timeScale);
+    const float crossing =
+        LinkLengthFor(unitsInFlight) / (UnitController::NormalSpeed * engine.GetTime().timeScale);
     return 600 + static_cast<int>(1.1f * crossing / StepSeconds);
 }
 
@@ -777,7 +788,8 @@ void BM_MatchFrames(benchmark::State& state) {
             state.counters["median_us_" + size] = g_summary.frameMedianMicroseconds[units];
             state.counters["in_flight_" + size] = static_cast<double>(record->flying) / frames;
             state.counters["touching_" + size] = static_cast<double>(record->touching) / frames;
-            state.counters["topped_up_per_frame_" + size] = static_cast<double>(field->sent - record->sentBefore) / frames;
+            state.counters["topped_up_per_frame_" + size] =
+                static_cast<double>(field->sent - record->sentBefore) / frames;
             state.counters["allocs_per_frame_" + size] = g_summary.frameAllocations[units];
         }
     }
@@ -800,22 +812,24 @@ void PrintSummary() {
                                       ? "yes, but for touches Box2D cannot see"
                                       : "yes";
             char details[640];
-            std::snprintf(details, sizeof details,
-                          "%s (%d units, %d steps: %zu begun here, %zu in Box2D; only here, touching between two "
-                          "step ends: %zu; a step apart at touching distance: %zu; other differences: %zu; "
-                          "largest position gap %g)",
-                          verdict, c.units, c.steps, c.oursBegun, c.box2dBegun, c.onlyOursBetweenStepEnds,
-                          c.stepApartAtReach, unexplained, static_cast<double>(c.largestPositionGap));
+            std::snprintf(
+                details, sizeof details,
+                "%s (%d units, %d steps: %zu begun here, %zu in Box2D; only here, touching between two "
+                "step ends: %zu; a step apart at touching distance: %zu; other differences: %zu; "
+                "largest position gap %g)",
+                verdict, c.units, c.steps, c.oursBegun, c.box2dBegun, c.onlyOursBetweenStepEnds,
+                c.stepApartAtReach, unexplained, static_cast<double>(c.largestPositionGap));
             same = details;
         }
-        std::printf("contacts: ours %.1f us/step, Box2D %.1f us/step at 5000 units, ratio %.3f (target <= 0.20); "
-                    "same contacts: %s\n",
-                    ours->second, box2d->second, ours->second / box2d->second, same.c_str());
+        std::printf(
+            "contacts: ours %.1f us/step, Box2D %.1f us/step at 5000 units, ratio %.3f (target <= 0.20); "
+            "same contacts: %s\n",
+            ours->second, box2d->second, ours->second / box2d->second, same.c_str());
         for (const auto& [units, micros] : s.oursMicroseconds) {
             const auto other = s.box2dMicroseconds.find(units);
             if (other != s.box2dMicroseconds.end()) {
-                std::printf("  %d units: ours %.1f us, Box2D %.1f us, ratio %.3f\n", units, micros, other->second,
-                            micros / other->second);
+                std::printf("  %d units: ours %.1f us, Box2D %.1f us, ratio %.3f\n", units, micros,
+                            other->second, micros / other->second);
             }
         }
     }
@@ -827,8 +841,8 @@ void PrintSummary() {
         const double mean2 = s.frameMicroseconds.at(u2);
         std::printf("match frame: %d units %.1f us, %d units %.1f us, growth %.2f (target <= %.1f); "
                     "median frames, the means are %.1f and %.1f us, growth %.2f\n",
-                    u1, t1, u2, t2, t2 / t1, 9.0 / 8.0 * static_cast<double>(u2) / static_cast<double>(u1), mean1,
-                    mean2, mean2 / mean1);
+                    u1, t1, u2, t2, t2 / t1, 9.0 / 8.0 * static_cast<double>(u2) / static_cast<double>(u1),
+                    mean1, mean2, mean2 / mean1);
     }
     if (!s.frameAllocations.empty()) {
         double worst = 0.0;

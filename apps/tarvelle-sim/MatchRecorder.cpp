@@ -40,7 +40,8 @@ const char* EndReasonName(EndReason reason) {
     return reason == EndReason::Win ? "Win" : "Fail";
 }
 
-MatchRecorder::MatchRecorder(engine::Engine& engine, const Scenario& scenario) : _engine(engine), _scenario(scenario) {}
+MatchRecorder::MatchRecorder(engine::Engine& engine, const Scenario& scenario)
+    : _engine(engine), _scenario(scenario) {}
 
 MatchRecorder::~MatchRecorder() {
     if (_controller != nullptr && LevelController::Instance() == _controller) {
@@ -144,8 +145,8 @@ ordered_json SnapshotJson(const NodeSnapshot& snapshot) {
 
 } // namespace
 
-void MatchRecorder::OnNodeHit(const NodeController& node, const UnitController& unit, const NodeSnapshot& before,
-                              const NodeSnapshot& after) {
+void MatchRecorder::OnNodeHit(const NodeController& node, const UnitController& unit,
+                              const NodeSnapshot& before, const NodeSnapshot& after) {
     if (_scenario.Records("hit")) {
         ordered_json event = Event("hit");
         event["node"] = node.Id();

@@ -8,7 +8,6 @@
 #include "match/MatchObserver.h"
 
 #include <nlohmann/json.hpp>
-
 #include <vector>
 
 namespace tarvelle {

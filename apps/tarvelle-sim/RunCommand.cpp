@@ -3,6 +3,7 @@
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimCommandLine.h"
+#include "TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,27 +25,6 @@ run (a stored profile is kept unless the scenario names "unlocked"). Level paths
 scenario are relative to FILE. Exit status 0 after a run, 1 for a scenario that cannot
 run (the message names the member at fault), 2 on a usage error.
 )";
-
-class TemporaryDataFolder {
-public:
-    TemporaryDataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tarvelle-run-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("Cannot make a temporary data folder.");
-        }
-        _path = pattern;
-    }
-    ~TemporaryDataFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    TemporaryDataFolder(const TemporaryDataFolder&) = delete;
-    TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
-    [[nodiscard]] const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
 
 } // namespace
 
@@ -80,7 +60,7 @@ int RunRun(const std::vector<std::string>& arguments, std::ostream& out, std::os
         if (dataDir) {
             report = RunScenario(scenario, *dataDir);
         } else {
-            const TemporaryDataFolder folder;
+            const TemporaryFolder folder("tarvelle-run");
             report = RunScenario(scenario, folder.Path());
         }
         out << report.dump() << '\n';

@@ -24,14 +24,16 @@ void RequireObject(const json& value, const std::string& member) {
     }
 }
 
-void RefuseUnknownMembers(const json& object, const std::string& member, std::initializer_list<const char*> known) {
+void RefuseUnknownMembers(const json& object, const std::string& member,
+                          std::initializer_list<const char*> known) {
     for (const auto& item : object.items()) {
         bool found = false;
         for (const char* name : known) {
             found = found || item.key() == name;
         }
         if (!found) {
-            throw ScenarioError(member.empty() ? item.key() : member + "." + item.key(), "is not a scenario member");
+            throw ScenarioError(member.empty() ? item.key() : member + "." + item.key(),
+                                "is not a scenario member");
         }
     }
 }
@@ -94,7 +96,8 @@ void ReadLevel(const json& value, const std::filesystem::path& baseFolder, Scena
         source = "level";
         text = value.dump();
     } else {
-        throw ScenarioError("level", "must be a level number, a level file path or a level record, not " + Describe(value));
+        throw ScenarioError("level", "must be a level number, a level file path or a level record, not " +
+                                         Describe(value));
     }
     try {
         scenario.LevelRecord = LevelJson::ParseAndCheck(text, source);
@@ -195,10 +198,10 @@ void ReadOrders(const json& value, Scenario& scenario) {
 }
 
 constexpr std::pair<const char*, ScenarioActionKind> ActionNames[] = {
-    {"pause", ScenarioActionKind::Pause},       {"continue", ScenarioActionKind::Continue},
-    {"restart", ScenarioActionKind::Restart},   {"next", ScenarioActionKind::Next},
-    {"previous", ScenarioActionKind::Previous}, {"first", ScenarioActionKind::First},
-    {"last", ScenarioActionKind::Last},         {"skip", ScenarioActionKind::Skip},
+    {"pause", ScenarioActionKind::Pause},         {"continue", ScenarioActionKind::Continue},
+    {"restart", ScenarioActionKind::Restart},     {"next", ScenarioActionKind::Next},
+    {"previous", ScenarioActionKind::Previous},   {"first", ScenarioActionKind::First},
+    {"last", ScenarioActionKind::Last},           {"skip", ScenarioActionKind::Skip},
     {"gameSpeed", ScenarioActionKind::GameSpeed},
 };
 
@@ -225,9 +228,10 @@ void ReadActions(const json& value, Scenario& scenario) {
             }
         }
         if (!known) {
-            throw ScenarioError(member + ".do", "'" + name +
-                                                    "' is not an action; use pause, continue, restart, next, previous, "
-                                                    "first, last, skip or gameSpeed");
+            throw ScenarioError(member + ".do",
+                                "'" + name +
+                                    "' is not an action; use pause, continue, restart, next, previous, "
+                                    "first, last, skip or gameSpeed");
         }
         if (action.Do == ScenarioActionKind::GameSpeed) {
             if (!entry.contains("value")) {
@@ -277,9 +281,10 @@ void ReadEvents(const json& value, Scenario& scenario) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const std::string member = "events[" + std::to_string(i) + "]";
         if (!value[i].is_string() || EventTypeNames().count(value[i].get<std::string>()) == 0) {
-            throw ScenarioError(member, Describe(value[i]) +
-                                            " is not an event type; use state, target, produce, send, contact, "
-                                            "damage, hit, shield or plan");
+            throw ScenarioError(member,
+                                Describe(value[i]) +
+                                    " is not an event type; use state, target, produce, send, contact, "
+                                    "damage, hit, shield or plan");
         }
         scenario.Events.insert(value[i].get<std::string>());
     }
@@ -291,9 +296,10 @@ Scenario ParseScenario(const json& document, const std::filesystem::path& baseFo
     if (!document.is_object()) {
         throw ScenarioError("scenario", "must be a JSON object");
     }
-    RefuseUnknownMembers(document, "", {"level", "seed", "gameSpeed", "frameSeconds", "screen", "settings", "unlocked",
-                                        "computerPlayers", "humanBot", "start", "setup", "orders", "actions", "until",
-                                        "events"});
+    RefuseUnknownMembers(document, "",
+                         {"level", "seed", "gameSpeed", "frameSeconds", "screen", "settings", "unlocked",
+                          "computerPlayers", "humanBot", "start", "setup", "orders", "actions", "until",
+                          "events"});
     Scenario scenario;
     if (!document.contains("level")) {
         throw ScenarioError("level", "is missing: name a level number, a level file or give a level record");
@@ -345,7 +351,9 @@ Scenario ParseScenario(const json& document, const std::filesystem::path& baseFo
             known = known || (bot.is_string() && bot.get<std::string>() == name);
         }
         if (!known) {
-            throw ScenarioError("humanBot", Describe(bot) + " is not a difficulty; use Primitive, Easy, Medium, Hard or Brutal");
+            throw ScenarioError("humanBot",
+                                Describe(bot) +
+                                    " is not a difficulty; use Primitive, Easy, Medium, Hard or Brutal");
         }
         scenario.HumanBot = bot.get<std::string>();
     }

@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "MatchRecorder.h"
+#include "TemporaryFolder.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "levels/LevelJson.h"
@@ -24,28 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
-
-// A folder of packaged resources that replace the real ones for this run.
-class OverlayFolder {
-public:
-    OverlayFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tarvelle-overlay-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("Cannot make a temporary folder for the scenario's level.");
-        }
-        _path = pattern;
-    }
-    ~OverlayFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    OverlayFolder(const OverlayFolder&) = delete;
-    OverlayFolder& operator=(const OverlayFolder&) = delete;
-    [[nodiscard]] const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
 
 void PresetProfile(const Scenario& scenario, const fs::path& dataFolder) {
     const GameSaveFile file(dataFolder);
@@ -99,7 +78,8 @@ void ApplySetup(const Scenario& scenario, LevelController& controller) {
         const std::string member = "setup[" + std::to_string(i) + "].node";
         NodeController& node = RequireNode(nodes, setup.Node, member, controller.GetActualLevelId());
         if (setup.Owner) {
-            node.SetPlayer(*setup.Owner ? controller.Players().at(static_cast<std::size_t>(**setup.Owner)) : nullptr);
+            node.SetPlayer(*setup.Owner ? controller.Players().at(static_cast<std::size_t>(**setup.Owner))
+                                        : nullptr);
         }
         if (setup.Units) {
             node.SetUnitsCount(*setup.Units);
@@ -194,7 +174,8 @@ template <typename Entry> std::vector<std::size_t> DueOrder(const std::vector<En
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries[a].At < entries[b].At; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return entries[a].At < entries[b].At; });
     return order;
 }
 
@@ -207,7 +188,8 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
     engine::files::CreateDirectories(dataFolder);
     PresetProfile(scenario, dataFolder);
 
-    std::optional<OverlayFolder> overlay;
+    // Packaged resources that replace the real ones for this run.
+    std::optional<TemporaryFolder> overlay;
     engine::EngineConfig config;
     config.dataFolder = dataFolder;
     config.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(scenario.Seed));
@@ -218,7 +200,7 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
             const LevelStorage storage{dataFolder, nullptr, nullptr};
             LevelPersister::SaveLevel(storage, *scenario.LevelRecord);
         } else {
-            overlay.emplace();
+            overlay.emplace("tarvelle-overlay");
             const fs::path file = overlay->Path() / (std::string(Constants::LevelNameUrlPart) +
                                                      std::to_string(scenario.LevelRecord->Id) + ".json");
             engine::files::CreateDirectories(file.parent_path());

@@ -16,7 +16,7 @@ public:
 
     static constexpr std::array<std::int32_t, 10> tresholds{0, 5, 10, 20, 50, 100, 150, 200, 300, 500};
     // Index 3 and 7 are both "Purple", as the reports have always had them.
-    static constexpr std::array<std::string_view, 9> colors{"Yellow", "Blue",  "Red",    "Purple",   "Green",
+    static constexpr std::array<std::string_view, 9> colors{"Yellow", "Blue",   "Red",    "Purple",   "Green",
                                                             "Teal",   "Orange", "Purple", "DarkGreen"};
     static constexpr std::string_view _LevelFinishedGrouped = "LEVEL_FINISH_GROUP";
     static constexpr std::string_view _skipLevel = "SKIP_LEVEL";

@@ -20,7 +20,8 @@ class AnalyticsSink {
 public:
     virtual ~AnalyticsSink() = default;
     // Parameters in the order the event lists them. The service's answer is not awaited.
-    virtual void CustomEvent(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters) = 0;
+    virtual void CustomEvent(std::string_view eventName,
+                             const std::vector<AnalyticsParameter>& parameters) = 0;
 };
 
 } // namespace tarvelle

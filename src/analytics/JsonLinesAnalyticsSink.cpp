@@ -2,25 +2,25 @@
 
 #include "engine/Log.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace tarvelle {
 
 namespace {
 
 std::string UtcText(std::chrono::system_clock::time_point when) {
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(millis / 1000 - (millis % 1000 < 0 ? 1 : 0));
     const long long fraction = ((millis % 1000) + 1000) % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, fraction);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, fraction);
     return text;
 }
 
@@ -29,7 +29,8 @@ std::string UtcText(std::chrono::system_clock::time_point when) {
 JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file, Clock clock)
     : _file(std::move(file)), _clock(std::move(clock)) {}
 
-void JsonLinesAnalyticsSink::CustomEvent(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters) {
+void JsonLinesAnalyticsSink::CustomEvent(std::string_view eventName,
+                                         const std::vector<AnalyticsParameter>& parameters) {
     nlohmann::ordered_json line;
     line["name"] = eventName;
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
@@ -49,7 +50,8 @@ void JsonLinesAnalyticsSink::CustomEvent(std::string_view eventName, const std::
     if (!out && !_failureLogged) {
         // Analytics must never stop the game; say it once and go on.
         _failureLogged = true;
-        engine::Log::Warning("Analytics events cannot be written to " + _file.string() + "; they are dropped.");
+        engine::Log::Warning("Analytics events cannot be written to " + _file.string() +
+                             "; they are dropped.");
     }
 }
 

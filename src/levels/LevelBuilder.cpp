@@ -30,8 +30,8 @@ LevelGraph LevelBuilder::CreateLevel(const LevelData& levelData) {
             continue;
         }
         if (!nodes.emplace(data.Id, node).second) {
-            throw std::runtime_error("Level " + std::to_string(levelData.Id) + " lists node " + std::to_string(data.Id) +
-                                     " twice; give every node its own id.");
+            throw std::runtime_error("Level " + std::to_string(levelData.Id) + " lists node " +
+                                     std::to_string(data.Id) + " twice; give every node its own id.");
         }
         graph.Nodes.push_back(node);
     }
@@ -74,16 +74,17 @@ NodeController* LevelBuilder::CreateNode(const NodeData& nodeData) {
                                      std::to_string(nodeData.Player) + ", but the scene has only " +
                                      std::to_string(players.size()) + " players.");
         }
-        node->Init(nodeData.Id, _levelController, players[static_cast<std::size_t>(nodeData.Player - 1)], 0, 0,
-                   nodeData.Bonus);
+        node->Init(nodeData.Id, _levelController, players[static_cast<std::size_t>(nodeData.Player - 1)], 0,
+                   0, nodeData.Bonus);
     } else {
         node->Init(nodeData.Id, _levelController, nullptr, 0, nodeData.StartUnitsCount, nodeData.Bonus);
     }
     return node;
 }
 
-std::vector<EdgeController*> LevelBuilder::CreateEdges(const std::unordered_map<std::int32_t, NodeController*>& nodes,
-                                                       const LevelData& levelData) {
+std::vector<EdgeController*>
+LevelBuilder::CreateEdges(const std::unordered_map<std::int32_t, NodeController*>& nodes,
+                          const LevelData& levelData) {
     std::vector<EdgeController*> edges;
     for (const NodeData& data : levelData.Nodes) {
         if (data.Disabled) {
@@ -95,8 +96,9 @@ std::vector<EdgeController*> LevelBuilder::CreateEdges(const std::unordered_map<
             }
             const auto other = nodes.find(id);
             if (other == nodes.end()) {
-                throw std::runtime_error("Node " + std::to_string(data.Id) + " of level " + std::to_string(levelData.Id) +
-                                         " links to node " + std::to_string(id) + ", which is not an enabled node.");
+                throw std::runtime_error("Node " + std::to_string(data.Id) + " of level " +
+                                         std::to_string(levelData.Id) + " links to node " +
+                                         std::to_string(id) + ", which is not an enabled node.");
             }
             edges.push_back(CreateEdge(*nodes.at(data.Id), *other->second));
         }

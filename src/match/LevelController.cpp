@@ -57,7 +57,8 @@ void LevelController::InitLevel() {
     _graph = _levelBuilder->CreateLevel(_levelData);
     _nodeConnections.clear();
     for (NodeController* node : _graph.Nodes) {
-        _nodeConnections.push_back(node->OnOwnerChange.Connect([this](NodeController& n) { OnNodeOwnerChange(n); }));
+        _nodeConnections.push_back(
+            node->OnOwnerChange.Connect([this](NodeController& n) { OnNodeOwnerChange(n); }));
     }
     SetPlayersColor();
     InitTutorial();
@@ -166,7 +167,8 @@ void LevelController::ShowConquerAnim(NodeController& node) {
         return;
     }
     engine::SceneObject& anim = _nodeConquerAnimPool->GetObject();
-    if (auto* sprite = anim.GetComponentInChildren<engine::SpriteRenderer>(true); sprite != nullptr && node.Player() != nullptr) {
+    if (auto* sprite = anim.GetComponentInChildren<engine::SpriteRenderer>(true);
+        sprite != nullptr && node.Player() != nullptr) {
         sprite->color = node.Player()->Color.CoreColor;
     }
     if (auto* follower = anim.GetComponentInChildren<NodeConquerAnimDestruct>(true)) {
@@ -235,7 +237,8 @@ UnitController& LevelController::CreateUnit(NodeController& node) {
     object.SetActive(true);
     auto* unit = object.GetComponent<UnitController>();
     if (unit == nullptr) {
-        throw std::logic_error("The unit template has no UnitController; add one to the unit pool's template.");
+        throw std::logic_error(
+            "The unit template has no UnitController; add one to the unit pool's template.");
     }
     return *unit;
 }
@@ -253,7 +256,8 @@ void LevelController::ShowUnitDestroyParticle(UnitController& unit) {
     }
     engine::SceneObject& effect = _unitDeadParticlePool->GetObject();
     effect.SetPosition(unit.Object().Position());
-    if (auto* particles = effect.GetComponentInChildren<engine::ParticleSystem>(true); particles != nullptr && unit.Player() != nullptr) {
+    if (auto* particles = effect.GetComponentInChildren<engine::ParticleSystem>(true);
+        particles != nullptr && unit.Player() != nullptr) {
         particles->startColor = unit.Player()->Color.ParticleMainColor;
     }
 }

@@ -51,15 +51,17 @@ void LevelController::SetPlayersColor() {
 void LevelController::OnSelectPlayer(bool initial) {
     SetPlayersColor();
     const std::int32_t selected = _colorSelector->SelectedColorIndex;
-    const auto found = std::find_if(_players.begin(), _players.end(),
-                                    [selected](const PlayerController* p) { return p->Color.ID == selected; });
+    const auto found = std::find_if(_players.begin(), _players.end(), [selected](const PlayerController* p) {
+        return p->Color.ID == selected;
+    });
     PlayerController* human = _players.at(0);
     if (found != _players.end()) {
         PlayerController* partner = *found;
         if (!initial) {
-            const bool partnerOwnsNode = std::any_of(_graph.Nodes.begin(), _graph.Nodes.end(), [partner](const NodeController* n) {
-                return n->Player() != nullptr && n->Player()->ID == partner->ID;
-            });
+            const bool partnerOwnsNode =
+                std::any_of(_graph.Nodes.begin(), _graph.Nodes.end(), [partner](const NodeController* n) {
+                    return n->Player() != nullptr && n->Player()->ID == partner->ID;
+                });
             if (!partnerOwnsNode) {
                 return;
             }
@@ -70,7 +72,8 @@ void LevelController::OnSelectPlayer(bool initial) {
     }
     const std::vector<PlayerColor>& table = _colorSelector->PlayerColors;
     if (selected < 0 || static_cast<std::size_t>(selected) >= table.size()) {
-        throw std::logic_error("The selected colour " + std::to_string(selected) + " is not in the colour table.");
+        throw std::logic_error("The selected colour " + std::to_string(selected) +
+                               " is not in the colour table.");
     }
     human->Color = table[static_cast<std::size_t>(selected)];
     SetAllNodesColor();
@@ -139,19 +142,23 @@ void LevelController::UpdateBonusNodeFeatureActivation() {
 void LevelController::InitTutorial() {
     const std::int32_t n = GameManager::Require().SelectedLevel();
     if (n >= 1 && static_cast<std::size_t>(n) <= _tutorialTemplates.size()) {
-        engine::SceneObject& tutorial = GetEngine().Instantiate(_tutorialTemplates[static_cast<std::size_t>(n - 1)]);
+        engine::SceneObject& tutorial =
+            GetEngine().Instantiate(_tutorialTemplates[static_cast<std::size_t>(n - 1)]);
         _tutorialGo = &tutorial;
         if (n == 1) {
             if (auto* t = tutorial.GetComponentInChildren<Tutorial1Controller>(true)) {
-                t->Init(this, _inputController, _players.at(1)->Object().GetComponent<RandomTargetAi>(), _graph.Nodes);
+                t->Init(this, _inputController, _players.at(1)->Object().GetComponent<RandomTargetAi>(),
+                        _graph.Nodes);
             }
         } else if (n == 2) {
             if (auto* t = tutorial.GetComponentInChildren<Tutorial2Controller>(true)) {
-                t->Init(this, _inputController, _players.at(2)->Object().GetComponent<RandomTargetAi>(), _graph.Nodes);
+                t->Init(this, _inputController, _players.at(2)->Object().GetComponent<RandomTargetAi>(),
+                        _graph.Nodes);
             }
         } else if (n == 3) {
             if (auto* t = tutorial.GetComponentInChildren<Tutorial3Controller>(true)) {
-                t->Init(this, _inputController, _players.at(2)->Object().GetComponent<RandomTargetAi>(), _graph.Nodes);
+                t->Init(this, _inputController, _players.at(2)->Object().GetComponent<RandomTargetAi>(),
+                        _graph.Nodes);
             }
         }
     }

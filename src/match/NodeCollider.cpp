@@ -40,7 +40,8 @@ void NodeCollider::ApplyUnit(UnitController& unit) {
         Attack(unit);
     }
     if (observer != nullptr) {
-        observer->OnNodeHit(*_node, unit, before, NodeSnapshot{_node->Player(), _node->UnitsCount(), _node->Shields()});
+        observer->OnNodeHit(*_node, unit, before,
+                            NodeSnapshot{_node->Player(), _node->UnitsCount(), _node->Shields()});
     }
     if (unit.Player() == ownerAtContact) {
         unit.SetTarget(nullptr);

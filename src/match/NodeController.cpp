@@ -156,7 +156,8 @@ void NodeController::SetShields(std::int32_t shields) {
 }
 
 void NodeController::Update() {
-    if (_player == nullptr || _levelController == nullptr || _levelController->GetGameState() != GameState::Started) {
+    if (_player == nullptr || _levelController == nullptr ||
+        _levelController->GetGameState() != GameState::Started) {
         return;
     }
     const engine::Time& time = GetEngine().GetTime();

@@ -41,7 +41,9 @@ public:
     void Init(std::int32_t id, LevelController* levelController, PlayerController* player,
               std::int32_t initialUnitCount, std::int32_t initialShieldsCount, NodeBonusType bonusType);
     void SetNeighbours(const std::vector<NodeController*>& neighbours);
-    [[nodiscard]] const std::vector<NodeDirection>& GetNeigbourDirections() const { return _neigbourDirections; }
+    [[nodiscard]] const std::vector<NodeDirection>& GetNeigbourDirections() const {
+        return _neigbourDirections;
+    }
     void Reset(PlayerController* player);
     void SetPlayer(PlayerController* player);
     void SetColor();

@@ -14,7 +14,8 @@ void SceneObjectPool::Awake() {
 
 void SceneObjectPool::MakePool() {
     if (!_template) {
-        throw std::logic_error("The pool '" + Object().name + "' has no template; set one when the scene is built.");
+        throw std::logic_error("The pool '" + Object().name +
+                               "' has no template; set one when the scene is built.");
     }
     _made = true;
     _pool.reserve(static_cast<std::size_t>(std::max(_poolSize, 0)));

@@ -22,7 +22,8 @@ constexpr float RadiansToDegrees = 57.29578f;
 void UnitController::Awake() {
     _levelController = LevelController::Instance();
     if (_levelController != nullptr) {
-        _gameStateConnection = _levelController->OnGameStateChange.Connect([this] { ReactOnGameStateChange(); });
+        _gameStateConnection =
+            _levelController->OnGameStateChange.Connect([this] { ReactOnGameStateChange(); });
     }
 }
 
@@ -125,8 +126,7 @@ void UnitController::ReactOnGameStateChange() {
         _levelController->DestroyUnit(*this, false);
         break;
     case GameState::Ended:
-        if (_levelController->GetEndReason() == EndReason::Win ||
-            (_player != nullptr && _player->ID == 0)) {
+        if (_levelController->GetEndReason() == EndReason::Win || (_player != nullptr && _player->ID == 0)) {
             _levelController->DestroyUnit(*this, false);
         } else {
             _stopped = false;

@@ -33,7 +33,8 @@ void ColorSelector::OnDestroy() {
 }
 
 void ColorSelector::ReactOnGameStateChange() {
-    if (_levelController->GetGameState() == GameState::Ended && _levelController->GetEndReason() == EndReason::Win) {
+    if (_levelController->GetGameState() == GameState::Ended &&
+        _levelController->GetEndReason() == EndReason::Win) {
         Analytics::SendColor(SelectedColorIndex);
     }
 }

@@ -14,8 +14,8 @@ class RandomTargetAi;
 
 class Tutorial3Controller final : public engine::Component {
 public:
-    void Init(LevelController* /*levelController*/, InputController* /*inputController*/, RandomTargetAi* /*ai*/,
-              const std::vector<NodeController*>& /*nodes*/) {}
+    void Init(LevelController* /*levelController*/, InputController* /*inputController*/,
+              RandomTargetAi* /*ai*/, const std::vector<NodeController*>& /*nodes*/) {}
 };
 
 } // namespace tarvelle

@@ -9,7 +9,8 @@
 
 namespace tarvelle {
 
-inline constexpr std::array<std::string_view, 6> ColorSetNames{"Yellow", "Blue", "Red", "Purple", "Green", "Teal"};
+inline constexpr std::array<std::string_view, 6> ColorSetNames{"Yellow", "Blue",  "Red",
+                                                               "Purple", "Green", "Teal"};
 
 [[nodiscard]] std::vector<PlayerColor> MakePlayerColors();
 

@@ -176,8 +176,9 @@ GameManager& BuildSurvivors(Engine& engine, const std::shared_ptr<engine::AudioM
     manager.audioMixer = mixer;
     auto& analytics = managerObject.AddComponent<AnalyticsService>();
     if (!engine.DataFolder().empty()) {
-        analytics.Sink = std::make_unique<JsonLinesAnalyticsSink>(
-            engine.DataFolder() / JsonLinesAnalyticsSink::FileName, [&engine] { return engine.GetTime().WallNow(); });
+        analytics.Sink =
+            std::make_unique<JsonLinesAnalyticsSink>(engine.DataFolder() / JsonLinesAnalyticsSink::FileName,
+                                                     [&engine] { return engine.GetTime().WallNow(); });
     }
     return manager;
 }

@@ -11,7 +11,8 @@ namespace {
 constexpr int SampleRate = 22050;
 
 // Notes (frequency in Hz, seconds) played one after another with a soft attack and release.
-std::shared_ptr<const engine::AudioClip> Melody(const char* name, std::initializer_list<std::pair<float, float>> notes) {
+std::shared_ptr<const engine::AudioClip> Melody(const char* name,
+                                                std::initializer_list<std::pair<float, float>> notes) {
     std::vector<float> samples;
     for (const auto& [frequency, seconds] : notes) {
         const int count = static_cast<int>(seconds * SampleRate);

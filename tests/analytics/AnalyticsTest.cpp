@@ -1,4 +1,5 @@
 #include "analytics/Analytics.h"
+
 #include "analytics/JsonLinesAnalyticsSink.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -6,12 +7,11 @@
 #include "support/RecordingAnalyticsSink.h"
 #include "support/TempFolder.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,7 +37,7 @@ RecordedEvent Event(std::string name, std::vector<AnalyticsParameter> parameters
 
 // Starts the game scene on one fixture level; its analytics go to the returned recording sink.
 RecordingAnalyticsSink& StartScene(MatchFixture& match, const LevelData& level, std::int32_t unlocked,
-                                std::vector<std::pair<std::string, int>> settings = {}) {
+                                   std::vector<std::pair<std::string, int>> settings = {}) {
     match.AddLevel(level);
     MatchFixture::Options options;
     options.openLevel = level.Id;
@@ -61,7 +61,8 @@ void Win(MatchFixture& match) {
 
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void StartOn(const LevelData& level, std::int32_t unlocked, std::vector<std::pair<std::string, int>> settings = {}) {
+    void StartOn(const LevelData& level, std::int32_t unlocked,
+                 std::vector<std::pair<std::string, int>> settings = {}) {
         analytics = &StartScene(match, level, unlocked, std::move(settings));
     }
 
@@ -78,10 +79,14 @@ TEST(AnalyticsEventsTest, WinningTheHighestLevelSendsLevelFinishedAndTheMileston
     const Case cases[] = {
         {20,
          std::nullopt,
-         {Event("level_finished", {{"level_id", 20}, {"game_mode", 0}}), Event("LEVEL_FINISH_GROUP", {{"level", 20}})}},
+         {Event("level_finished", {{"level_id", 20}, {"game_mode", 0}}),
+          Event("LEVEL_FINISH_GROUP", {{"level", 20}})}},
         {21, std::nullopt, {Event("level_finished", {{"level_id", 21}, {"game_mode", 0}})}},
         {21, 1, {Event("level_finished", {{"level_id", 21}, {"game_mode", 1}})}},
-        {5, 0, {Event("level_finished", {{"level_id", 5}, {"game_mode", 0}}), Event("LEVEL_FINISH_GROUP", {{"level", 5}})}},
+        {5,
+         0,
+         {Event("level_finished", {{"level_id", 5}, {"game_mode", 0}}),
+          Event("LEVEL_FINISH_GROUP", {{"level", 5}})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", game mode " +
@@ -100,7 +105,8 @@ TEST(AnalyticsEventsTest, WinningTheHighestLevelSendsLevelFinishedAndTheMileston
 TEST_F(AnalyticsTest, LevelFinishedMilestonesAreExactlyTheThresholds) {
     StartOn(DuelLevel(1), 1);
     const std::vector<std::int32_t> milestones{0, 5, 10, 20, 50, 100, 150, 200, 300, 500};
-    for (const std::int32_t level : {0, 1, 4, 5, 6, 10, 20, 49, 50, 100, 150, 200, 299, 300, 500, 501, 1000}) {
+    for (const std::int32_t level :
+         {0, 1, 4, 5, 6, 10, 20, 49, 50, 100, 150, 200, 299, 300, 500, 501, 1000}) {
         SCOPED_TRACE(level);
         analytics->Events.clear();
         Analytics::SendLevelFinishedEvent(level);
@@ -146,7 +152,8 @@ TEST_F(AnalyticsTest, RestartCountsEveryNodeRecordDisabledOnesIncluded) {
     match.Controller().PlayLevel();
     match.Controller().RestartLevel();
     EXPECT_EQ(analytics->Named("level_restart"),
-              std::vector<RecordedEvent>{Event("level_restart", {{"level_id", 8}, {"nodes_count", 12}, {"game_mode", 1}})});
+              std::vector<RecordedEvent>{
+                  Event("level_restart", {{"level_id", 8}, {"nodes_count", 12}, {"game_mode", 1}})});
 }
 
 // ----- the colour of a won match
@@ -163,9 +170,19 @@ TEST(AnalyticsEventsTest, WinFromLevelFiftyOnSendsThePlayersColour) {
     const Case cases[] = {
         {"level 49", 49, 49, 3, false, {}},
         {"level 50, colour 3", 50, 50, 3, false, {Event("COLOR", {{"Color", std::string("Purple")}})}},
-        {"level 50, no colour stored", 50, 50, std::nullopt, false, {Event("COLOR", {{"Color", std::string("Yellow")}})}},
+        {"level 50, no colour stored",
+         50,
+         50,
+         std::nullopt,
+         false,
+         {Event("COLOR", {{"Color", std::string("Yellow")}})}},
         {"older level 50, colour 5", 50, 60, 5, false, {Event("COLOR", {{"Color", std::string("Teal")}})}},
-        {"level 60 (generated), colour 1", 60, 60, 1, false, {Event("COLOR", {{"Color", std::string("Blue")}})}},
+        {"level 60 (generated), colour 1",
+         60,
+         60,
+         1,
+         false,
+         {Event("COLOR", {{"Color", std::string("Blue")}})}},
         {"loss on level 50", 50, 50, 3, true, {}},
     };
     for (const Case& c : cases) {
@@ -192,8 +209,8 @@ TEST_F(AnalyticsTest, SendColorNamesTheEntryOfTheNineColourNamesAndNothingOutsid
         std::int32_t index;
         const char* name; // nullptr: nothing sent
     };
-    const Case cases[] = {{0, "Yellow"}, {3, "Purple"}, {6, "Orange"}, {7, "Purple"},
-                          {8, "DarkGreen"}, {9, nullptr}, {-1, nullptr}, {1000, nullptr}};
+    const Case cases[] = {{0, "Yellow"},    {3, "Purple"}, {6, "Orange"}, {7, "Purple"},
+                          {8, "DarkGreen"}, {9, nullptr},  {-1, nullptr}, {1000, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         analytics->Events.clear();
@@ -213,7 +230,8 @@ TEST_F(AnalyticsTest, SendColorNamesTheEntryOfTheNineColourNamesAndNothingOutsid
 TEST_F(AnalyticsTest, SkipLevelEventCarriesTheResultText) {
     StartOn(DuelLevel(1), 1);
     Analytics::SendSkipLevelEvent(14, "Finished");
-    EXPECT_EQ(analytics->Events, std::vector<RecordedEvent>{Event("SKIP_LEVEL", {{"level", 14}, {"result", std::string("Finished")}})});
+    EXPECT_EQ(analytics->Events, std::vector<RecordedEvent>{Event(
+                                     "SKIP_LEVEL", {{"level", 14}, {"result", std::string("Finished")}})});
 }
 
 // ----- the stand-in sink
@@ -250,11 +268,14 @@ TEST(JsonLinesAnalyticsSinkTest, AppendsOneLinePerEventWithOrderedParametersAndT
     }
     const std::vector<nlohmann::ordered_json> lines = ReadLines(file);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].dump(),
-              R"({"name":"level_restart","parameters":{"level_id":7,"nodes_count":-3,"game_mode":1},"time":"2026-03-01T12:00:00.250Z"})");
-    EXPECT_EQ(lines[1].dump(),
-              R"({"name":"SKIP_LEVEL","parameters":{"result":"Skipped \"now\"","level":7},"time":"2026-03-01T12:01:01.251Z"})");
-    EXPECT_EQ(lines[2].dump(), R"({"name":"COLOR","parameters":{"Color":"Purple"},"time":"1970-01-01T00:00:00.000Z"})");
+    EXPECT_EQ(
+        lines[0].dump(),
+        R"({"name":"level_restart","parameters":{"level_id":7,"nodes_count":-3,"game_mode":1},"time":"2026-03-01T12:00:00.250Z"})");
+    EXPECT_EQ(
+        lines[1].dump(),
+        R"({"name":"SKIP_LEVEL","parameters":{"result":"Skipped \"now\"","level":7},"time":"2026-03-01T12:01:01.251Z"})");
+    EXPECT_EQ(lines[2].dump(),
+              R"({"name":"COLOR","parameters":{"Color":"Purple"},"time":"1970-01-01T00:00:00.000Z"})");
 }
 
 TEST(JsonLinesAnalyticsSinkTest, FileThatCannotBeWrittenIsReportedOnceAndEventsAreDropped) {
@@ -285,10 +306,12 @@ TEST(JsonLinesAnalyticsSinkTest, GameSceneWritesItsEventsToTheDataFolderWithTheE
     match.Manager().SkipLevel();
     const std::vector<nlohmann::ordered_json> lines = ReadLines(match.DataFolder() / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].dump(),
-              R"({"name":"level_restart","parameters":{"level_id":3,"nodes_count":2,"game_mode":0},"time":"2026-03-01T12:00:00.000Z"})");
-    EXPECT_EQ(lines[1].dump(),
-              R"({"name":"level_finished","parameters":{"level_id":3,"game_mode":0},"time":"2026-03-01T12:00:00.000Z"})");
+    EXPECT_EQ(
+        lines[0].dump(),
+        R"({"name":"level_restart","parameters":{"level_id":3,"nodes_count":2,"game_mode":0},"time":"2026-03-01T12:00:00.000Z"})");
+    EXPECT_EQ(
+        lines[1].dump(),
+        R"({"name":"level_finished","parameters":{"level_id":3,"game_mode":0},"time":"2026-03-01T12:00:00.000Z"})");
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include "tarvelle-sim/Scenario.h"
-#include "tarvelle-sim/ScenarioRunner.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "levels/LevelJson.h"
@@ -7,8 +5,8 @@
 #include "profile/GameSaveFile.h"
 #include "support/SimRunner.h"
 #include "support/TempFolder.h"
-
-#include <nlohmann/json.hpp>
+#include "tarvelle-sim/Scenario.h"
+#include "tarvelle-sim/ScenarioRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -63,7 +62,8 @@ void ExpectMembers(const json& object, const Members& members, const std::string
         names.insert(item.key());
         const auto found = members.find(item.key());
         if (found == members.end()) {
-            ADD_FAILURE() << what << " has the member '" << item.key() << "' the contract does not name: " << object.dump();
+            ADD_FAILURE() << what << " has the member '" << item.key()
+                          << "' the contract does not name: " << object.dump();
         } else if (!HasKind(item.value(), found->second)) {
             ADD_FAILURE() << what << "." << item.key() << " has the wrong type: " << object.dump();
         }
@@ -99,7 +99,8 @@ const std::map<std::string, Members>& EventMembers() {
           {"bOwner", Kind::IntOrNull},
           {"aHp", Kind::Int},
           {"bHp", Kind::Int}}},
-        {"damage", {{"unit", Kind::Int}, {"hpBefore", Kind::Int}, {"damage", Kind::Int}, {"hpAfter", Kind::Int}}},
+        {"damage",
+         {{"unit", Kind::Int}, {"hpBefore", Kind::Int}, {"damage", Kind::Int}, {"hpAfter", Kind::Int}}},
         {"hit",
          {{"node", Kind::Int},
           {"unit", Kind::Int},
@@ -325,8 +326,8 @@ json LevelRecord(const LevelData& level) {
 }
 
 json PackagedLevelOne() {
-    return json::parse(engine::files::ReadText(fs::path(TARVELLE_TEST_DATA_DIR) / ".." / ".." / "assets" / "levels" /
-                                               "level_1.json"));
+    return json::parse(engine::files::ReadText(fs::path(TARVELLE_TEST_DATA_DIR) / ".." / ".." / "assets" /
+                                               "levels" / "level_1.json"));
 }
 
 // Points the system's temporary folder of the programs started from here at a folder of our own.
@@ -480,12 +481,13 @@ TEST_F(TarvelleSimRunTest, UnitSizeFollowsTheCountAtEachSendAcrossTheBoundaries)
     for (const int units : {9, 10, 19, 20, 39}) {
         SCOPED_TRACE(units);
         const testing::TempFolder data;
-        const json report = RunHere({{"level", LevelRecord(level)},
-                                     {"setup", {{{"node", 0}, {"units", units}}, {{"node", 2}, {"shields", 200}}}},
-                                     {"orders", {{{"at", 0}, {"node", 0}, {"target", 2}}}},
-                                     {"until", {{"gameSeconds", 4}}},
-                                     {"events", {"send", "produce", "hit", "shield"}}},
-                                    data.Path());
+        const json report =
+            RunHere({{"level", LevelRecord(level)},
+                     {"setup", {{{"node", 0}, {"units", units}}, {{"node", 2}, {"shields", 200}}}},
+                     {"orders", {{{"at", 0}, {"node", 0}, {"target", 2}}}},
+                     {"until", {{"gameSeconds", 4}}},
+                     {"events", {"send", "produce", "hit", "shield"}}},
+                    data.Path());
         std::map<int, NodeModel> start = StartNodes(LevelRecord(level), false);
         start[0].units = units;
         start[2].shields = 200;
@@ -542,7 +544,8 @@ TEST_F(TarvelleSimRunTest, BadScenarioIsRefusedWithTheMemberAtFaultAndExitOne) {
         {"node not in the level, in orders", with({{"orders", {{{"at", 0}, {"node", 7}, {"target", 1}}}}}),
          "orders[0].node"},
         {"target not in the level, in orders",
-         with({{"orders", {{{"at", 0}, {"node", 0}, {"target", 1}}, {{"at", 1}, {"node", 0}, {"target", 42}}}}}),
+         with({{"orders",
+                {{{"at", 0}, {"node", 0}, {"target", 1}}, {{"at", 1}, {"node", 0}, {"target", 42}}}}}),
          "orders[1].target"},
         {"bad events entry", with({{"events", {"hit", "boom"}}}), "events[1]"},
         {"events of no kind", with({{"events", "some"}}), "events"},
@@ -584,7 +587,8 @@ TEST_F(TarvelleSimRunTest, StoredColourWithoutAColourSetIsIgnoredWithAWarning) {
         result = Sim({"run", file.string()});
     }
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("The stored colour 7 is not in the colour table"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("The stored colour 7 is not in the colour table"), std::string::npos)
+        << result.err;
     EXPECT_EQ(FolderEntries(tmp.Path()), std::vector<std::string>{});
 }
 
@@ -594,9 +598,9 @@ TEST_F(TarvelleSimRunTest, LevelPathIsRelativeToTheScenarioFile) {
     LevelData level = DuelLevel(3);
     level.Nodes[2].StartUnitsCount = 7;
     Write("scenarios/levels/duel.json", LevelRecord(level));
-    const fs::path file = Write("scenarios/duel-run.json", {{"level", "levels/duel.json"},
-                                                            {"start", false},
-                                                            {"until", {{"gameSeconds", 1}}}});
+    const fs::path file =
+        Write("scenarios/duel-run.json",
+              {{"level", "levels/duel.json"}, {"start", false}, {"until", {{"gameSeconds", 1}}}});
     const testing::TempFolder tmp;
     testing::SimResult result;
     {
@@ -612,7 +616,8 @@ TEST_F(TarvelleSimRunTest, LevelPathIsRelativeToTheScenarioFile) {
     EXPECT_EQ(report["nodes"][1]["owner"], 1);
     EXPECT_EQ(FolderEntries(tmp.Path()), std::vector<std::string>{});
     // The run stored nothing beside the scenario.
-    EXPECT_EQ(FolderEntries(_temp.Path() / "scenarios"), (std::vector<std::string>{"duel-run.json", "levels"}));
+    EXPECT_EQ(FolderEntries(_temp.Path() / "scenarios"),
+              (std::vector<std::string>{"duel-run.json", "levels"}));
 }
 
 TEST_F(TarvelleSimRunTest, InlineLevelRecordIsPlayedForLowAndHighLevelNumbers) {
@@ -621,8 +626,9 @@ TEST_F(TarvelleSimRunTest, InlineLevelRecordIsPlayedForLowAndHighLevelNumbers) {
         LevelData level = DuelLevel(id);
         level.Nodes[2].StartUnitsCount = 6;
         const testing::TempFolder data;
-        const json report = RunHere({{"level", LevelRecord(level)}, {"start", false}, {"until", {{"gameSeconds", 0.5}}}},
-                                    data.Path());
+        const json report =
+            RunHere({{"level", LevelRecord(level)}, {"start", false}, {"until", {{"gameSeconds", 0.5}}}},
+                    data.Path());
         EXPECT_EQ(report["level"], id);
         EXPECT_EQ(report["unlockedMaxLevel"], id) << "the profile starts on the level's number";
         ASSERT_EQ(report["nodes"].size(), 3u);
@@ -641,7 +647,8 @@ TEST_F(TarvelleSimRunTest, DataDirKeepsProfileSettingsAndAnalyticsForTheNextRun)
     json first = win;
     first["level"] = LevelRecord(DuelLevel(3));
     first["settings"] = {{"PREF_COLOR", 3}, {"SOME_TEXT", "kept"}, {"SOME_FLOAT", 0.25}};
-    const testing::SimResult one = Sim({"run", Write("first.json", first).string(), "--data-dir", data.string()});
+    const testing::SimResult one =
+        Sim({"run", Write("first.json", first).string(), "--data-dir", data.string()});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     const json firstReport = json::parse(one.out);
     EXPECT_EQ(firstReport["endReason"], "Win");
@@ -650,7 +657,8 @@ TEST_F(TarvelleSimRunTest, DataDirKeepsProfileSettingsAndAnalyticsForTheNextRun)
     // The second run names no profile and no settings: both come from the kept folder.
     json second = win;
     second["level"] = LevelRecord(DuelLevel(50));
-    const testing::SimResult two = Sim({"run", Write("second.json", second).string(), "--data-dir", data.string()});
+    const testing::SimResult two =
+        Sim({"run", Write("second.json", second).string(), "--data-dir", data.string()});
     ASSERT_EQ(two.exitCode, 0) << two.err;
     const json secondReport = json::parse(two.out);
     EXPECT_EQ(secondReport["endReason"], "Win");
@@ -706,7 +714,8 @@ TEST_F(TarvelleSimRunTest, KeptDataFolderWithADamagedSaveGoesOnFromTheBackup) {
     file.Save(profile); // the first save is now the backup
     engine::files::WriteTextAtomic(file.Path(), std::string("\x00\x01\x00", 3));
 
-    const json report = RunHere({{"level", LevelRecord(DuelLevel(3))}, {"actions", {{{"at", 0.5}, {"do", "skip"}}}}});
+    const json report =
+        RunHere({{"level", LevelRecord(DuelLevel(3))}, {"actions", {{{"at", 0.5}, {"do", "skip"}}}}});
     EXPECT_EQ(report["state"], "Ended");
     EXPECT_EQ(report["unlockedMaxLevel"], 9) << "the progress kept in the backup, not the level's number";
     const GameSave after = file.Load().Profile;
@@ -800,8 +809,10 @@ TEST_F(TarvelleSimRunTest, SetupIsAppliedThroughTheNodesBeforeTheStart) {
 }
 
 TEST_F(TarvelleSimRunTest, WithoutStartTheMatchWaitsInInitUntilTheGivenTime) {
-    const json report =
-        RunHere({{"level", LevelRecord(DuelLevel(3))}, {"start", false}, {"until", {{"gameSeconds", 2}}}, {"events", "all"}});
+    const json report = RunHere({{"level", LevelRecord(DuelLevel(3))},
+                                 {"start", false},
+                                 {"until", {{"gameSeconds", 2}}},
+                                 {"events", "all"}});
     EXPECT_EQ(report["state"], "Init");
     EXPECT_EQ(report["events"], json::array());
     // Stops on the first frame whose clock reached the time: frames of 1.5/60 game seconds.
@@ -816,7 +827,8 @@ TEST_F(TarvelleSimRunTest, WithoutStartTheMatchWaitsInInitUntilTheGivenTime) {
 TEST_F(TarvelleSimRunTest, ActionsShowUpAsStateEventsAndInTheReport) {
     // Levels above 50 are stored files; the run stores the scenario's own, the test the next one.
     engine::files::CreateDirectories(_data.Path() / "Levels");
-    engine::files::WriteTextAtomic(_data.Path() / "Levels" / "level_61.json", LevelJson::Serialize(DuelLevel(61)));
+    engine::files::WriteTextAtomic(_data.Path() / "Levels" / "level_61.json",
+                                   LevelJson::Serialize(DuelLevel(61)));
     const json scenario = {
         {"level", LevelRecord(DuelLevel(60))},
         {"frameSeconds", 0.05},
@@ -841,9 +853,9 @@ TEST_F(TarvelleSimRunTest, ActionsShowUpAsStateEventsAndInTheReport) {
         const char* endReason;
     };
     const Expected expected[] = {
-        {0.0, "Started", "Fail"},  {1.0, "Paused", "Fail"}, {2.0, "Started", "Fail"}, {4.0, "Init", "Fail"},
-        {5.0, "Init", "Fail"},     {6.0, "Init", "Fail"},   {7.0, "Init", "Fail"},    {8.0, "Init", "Fail"},
-        {9.0, "Init", "Fail"},     {10.0, "Ended", "Win"},
+        {0.0, "Started", "Fail"}, {1.0, "Paused", "Fail"}, {2.0, "Started", "Fail"}, {4.0, "Init", "Fail"},
+        {5.0, "Init", "Fail"},    {6.0, "Init", "Fail"},   {7.0, "Init", "Fail"},    {8.0, "Init", "Fail"},
+        {9.0, "Init", "Fail"},    {10.0, "Ended", "Win"},
     };
     const json states = EventsOf(report, "state");
     ASSERT_EQ(states.size(), std::size(expected)) << states.dump();

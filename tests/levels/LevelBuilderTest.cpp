@@ -1,6 +1,6 @@
-#include "match/MatchFixture.h"
-
 #include "levels/LevelBuilder.h"
+
+#include "match/MatchFixture.h"
 #include "presentation/EdgeController.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ protected:
 };
 
 TEST_F(LevelBuilderTest, BuildsNodesWithOwnersUnitsAndShieldsFromTheRecord) {
-    const LevelGraph graph = builder->CreateLevel(Level({Node(3, 0, 0, 4, {7}), Node(7, 4, 1, 6, {3}), Node(8, 8, 3, 2, {})}));
+    const LevelGraph graph =
+        builder->CreateLevel(Level({Node(3, 0, 0, 4, {7}), Node(7, 4, 1, 6, {3}), Node(8, 8, 3, 2, {})}));
     ASSERT_EQ(graph.Nodes.size(), 3u);
     const NodeController& neutral = *graph.Nodes[0];
     EXPECT_EQ(neutral.Id(), 3);
@@ -75,8 +76,8 @@ TEST_F(LevelBuilderTest, OneEdgePerLinkedPairMadeFromTheSmallerId) {
 
 TEST_F(LevelBuilderTest, DisabledNodesStandApartWithoutComponentOrEdges) {
     const std::size_t disabledBefore = builder->DisabledNodes().size();
-    const LevelGraph graph =
-        builder->CreateLevel(Level({Node(0, 0, 1, 0, {1}), Node(1, 4, 0, 0, {0}), Node(2, 8, 0, 0, {1}, true)}));
+    const LevelGraph graph = builder->CreateLevel(
+        Level({Node(0, 0, 1, 0, {1}), Node(1, 4, 0, 0, {0}), Node(2, 8, 0, 0, {1}, true)}));
     ASSERT_EQ(graph.Nodes.size(), 2u);
     ASSERT_EQ(graph.DisabledNodes->size(), disabledBefore + 1);
     const engine::SceneObject* disabled = graph.DisabledNodes->back();
@@ -111,8 +112,8 @@ TEST_F(LevelBuilderTest, RecordsThatCannotBeBuiltStopWithAnError) {
 }
 
 TEST_F(LevelBuilderTest, ClearingTheGraphDestroysEveryObjectOfTheLevel) {
-    LevelGraph graph =
-        builder->CreateLevel(Level({Node(0, 0, 1, 0, {1}), Node(1, 4, 0, 0, {0}), Node(2, 8, 0, 0, {}, true)}));
+    LevelGraph graph = builder->CreateLevel(
+        Level({Node(0, 0, 1, 0, {1}), Node(1, 4, 0, 0, {0}), Node(2, 8, 0, 0, {}, true)}));
     std::vector<engine::SceneObject*> objects;
     for (NodeController* node : graph.Nodes) {
         objects.push_back(&node->Object());

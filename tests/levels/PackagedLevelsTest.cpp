@@ -88,10 +88,13 @@ std::vector<LevelData> AllPackagedLevels(const engine::Resources& resources) {
     return levels;
 }
 
-std::string FileName(const LevelData& level) { return "level_" + std::to_string(level.Id) + ".json"; }
+std::string FileName(const LevelData& level) {
+    return "level_" + std::to_string(level.Id) + ".json";
+}
 
 const NodeData* FindNode(const LevelData& level, std::int32_t id) {
-    const auto it = std::find_if(level.Nodes.begin(), level.Nodes.end(), [id](const NodeData& n) { return n.Id == id; });
+    const auto it =
+        std::find_if(level.Nodes.begin(), level.Nodes.end(), [id](const NodeData& n) { return n.Id == id; });
     return it == level.Nodes.end() ? nullptr : &*it;
 }
 
@@ -166,7 +169,8 @@ TEST(PackagedLevelsTest, EveryPackagedLevelIsPlayableContent) {
 
         if (level.Id < FirstBonusLevel) {
             for (const NodeData& n : level.Nodes) {
-                EXPECT_EQ(n.Bonus, NodeBonusType::None) << "node " << n.Id << " has a bonus before bonus nodes unlock";
+                EXPECT_EQ(n.Bonus, NodeBonusType::None)
+                    << "node " << n.Id << " has a bonus before bonus nodes unlock";
             }
         }
 
@@ -183,14 +187,18 @@ TEST(PackagedLevelsTest, EveryPackagedLevelIsPlayableContent) {
             for (const AdditionalStartNode& extra : level.AdditionalStartNodes) {
                 const NodeData* node = FindNode(level, extra.NodeId);
                 ASSERT_NE(node, nullptr) << "extra start node " << extra.NodeId << " does not exist";
-                EXPECT_EQ(node->Player, NoPlayerNumber) << "extra start node " << extra.NodeId << " is already owned";
+                EXPECT_EQ(node->Player, NoPlayerNumber)
+                    << "extra start node " << extra.NodeId << " is already owned";
                 EXPECT_FALSE(node->Disabled) << "extra start node " << extra.NodeId << " is disabled";
                 EXPECT_TRUE(startsPerPlayer.count(extra.Player) == 1)
-                    << "extra start node " << extra.NodeId << " is for player " << extra.Player << ", who has no start";
-                EXPECT_TRUE(extraNodes.insert(extra.NodeId).second) << "node " << extra.NodeId << " listed twice";
+                    << "extra start node " << extra.NodeId << " is for player " << extra.Player
+                    << ", who has no start";
+                EXPECT_TRUE(extraNodes.insert(extra.NodeId).second)
+                    << "node " << extra.NodeId << " listed twice";
                 ++extraPerPlayer[extra.Player];
             }
-            EXPECT_EQ(extraPerPlayer, startsPerPlayer) << "extra starts per player differ from start nodes per player";
+            EXPECT_EQ(extraPerPlayer, startsPerPlayer)
+                << "extra starts per player differ from start nodes per player";
         }
     }
 }
@@ -203,8 +211,8 @@ TEST(PackagedLevelsTest, GuidedLevelsHoldWhatTheirGuidanceShows) {
     storage.resources = &resources;
     struct Case {
         std::int32_t level;
-        std::int32_t player;    // a node must start with this player, unless 0
-        NodeBonusType bonus;    // a node must carry this bonus, unless None
+        std::int32_t player; // a node must start with this player, unless 0
+        NodeBonusType bonus; // a node must carry this bonus, unless None
         const char* why;
     };
     const Case cases[] = {

@@ -1,16 +1,14 @@
-#include "match/MatchFixture.h"
-
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "match/Constants.h"
+#include "match/MatchFixture.h"
 #include "match/MatchObserver.h"
 #include "match/SceneObjectPool.h"
 #include "match/UnitController.h"
 #include "match/UnitSpawner.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,22 +20,10 @@ namespace {
 using testing::MakeLevel;
 using testing::MatchFixture;
 
-constexpr std::int32_t Neutral = 0;
-constexpr std::int32_t Human = 1;
-constexpr std::int32_t Computer = 2;
-
-std::unique_ptr<MatchFixture> OpenMatch(const LevelData& level, bool bonusNodes = false) {
-    auto match = std::make_unique<MatchFixture>();
-    match->AddLevel(level);
-    MatchFixture::Options options;
-    options.openLevel = level.Id;
-    options.unlocked = level.Id;
-    if (bonusNodes) {
-        options.intSettings.emplace_back(std::string(Constants::BonusNodeActivationPreffered), 1);
-    }
-    match->Start(options);
-    return match;
-}
+using testing::Computer;
+using testing::Human;
+using testing::Neutral;
+using testing::OpenMatch;
 
 // Starts the match with every node held still, so only the units the test sends change counts.
 void StartWithNodesBlocked(MatchFixture& match) {
@@ -132,15 +118,17 @@ TEST(CombatNodeTest, AUnitBreaksShieldsFirstThenUnitsAndConquersWhenStronger) {
         {"4 against a neutral node's 5 shields", Neutral, NodeBonusType::None, false, 5, 0, 4, Neutral, 1, 0},
         {"a neutral node without shields", Neutral, NodeBonusType::None, false, 0, 0, 2, Human, 0, 2},
         {"conquest of an active Shields bonus", Computer, NodeBonusType::Shields, true, 2, 4, 9, Human, 5, 3},
-        {"conquest of a Shields bonus switched off", Computer, NodeBonusType::Shields, false, 2, 4, 9, Human, 0, 3},
+        {"conquest of a Shields bonus switched off", Computer, NodeBonusType::Shields, false, 2, 4, 9, Human,
+         0, 3},
         {"reinforcement adds to units only", Human, NodeBonusType::None, false, 2, 4, 3, Human, 2, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The spare computer node keeps the match going after a conquest.
-        auto match = OpenMatch(
-            MakeLevel(10, {{-5, 0, Human, 0, {1}}, {3, 0, c.owner, c.shields, {0}, c.bonus}, {0, 6, Computer, 0, {}}}),
-            c.bonusNodes);
+        auto match = OpenMatch(MakeLevel(10, {{-5, 0, Human, 0, {1}},
+                                              {3, 0, c.owner, c.shields, {0}, c.bonus},
+                                              {0, 6, Computer, 0, {}}}),
+                               1.5f, c.bonusNodes);
         CombatLog log;
         match->Controller().SetObserver(&log);
         StartWithNodesBlocked(*match);
@@ -155,7 +143,8 @@ TEST(CombatNodeTest, AUnitBreaksShieldsFirstThenUnitsAndConquersWhenStronger) {
         UnitController& unit = Launch(*match, match->Node(0), target, Human, c.hp);
         ASSERT_TRUE(StepUntil(*match, [&] { return !log.hits.empty(); }));
         const bool absorbedByShields = c.owner != Human && c.shields >= c.hp;
-        EXPECT_EQ(countChanges, absorbedByShields ? 0 : 1) << "shields that take the whole hit leave the units alone";
+        EXPECT_EQ(countChanges, absorbedByShields ? 0 : 1)
+            << "shields that take the whole hit leave the units alone";
 
         ASSERT_EQ(log.hits.size(), 1u);
         EXPECT_EQ(log.hits[0].node, 1);
@@ -177,18 +166,22 @@ TEST(CombatNodeTest, AUnitBreaksShieldsFirstThenUnitsAndConquersWhenStronger) {
 }
 
 TEST(CombatNodeTest, AConquestClearsTheTargetSetsPreviousOwnerUnitsThenOwnerThenAnnounces) {
-    auto match = OpenMatch(MakeLevel(10, {{-5, 0, Human, 0, {1}}, {3, 0, Computer, 0, {0, 2}}, {0, 6, Computer, 0, {1}}}));
+    auto match = OpenMatch(
+        MakeLevel(10, {{-5, 0, Human, 0, {1}}, {3, 0, Computer, 0, {0, 2}}, {0, 6, Computer, 0, {1}}}));
     StartWithNodesBlocked(*match);
     NodeController& target = match->Node(1);
     target.SetTarget(&match->Node(2));
     target.SetShields(2);
     target.SetUnitsCount(4);
-    const auto id = [](const PlayerController* p) { return p == nullptr ? std::string("-") : std::to_string(p->ID); };
+    const auto id = [](const PlayerController* p) {
+        return p == nullptr ? std::string("-") : std::to_string(p->ID);
+    };
     std::vector<std::string> log;
     const auto state = [&](const char* what) {
-        log.push_back(std::string(what) + " owner=" + id(target.Player()) + " prev=" + id(target.PreviousOwner()) +
-                      " units=" + std::to_string(target.UnitsCount()) + " shields=" +
-                      std::to_string(target.Shields()) + (target.Target() == nullptr ? " target=none" : " target=set"));
+        log.push_back(
+            std::string(what) + " owner=" + id(target.Player()) + " prev=" + id(target.PreviousOwner()) +
+            " units=" + std::to_string(target.UnitsCount()) + " shields=" + std::to_string(target.Shields()) +
+            (target.Target() == nullptr ? " target=none" : " target=set"));
     };
     const auto c1 = target.OnTargetChange.Connect([&](NodeController&) { state("target"); });
     const auto c2 = target.OnUnitCountChange.Connect([&] { state("units"); });
@@ -197,7 +190,8 @@ TEST(CombatNodeTest, AConquestClearsTheTargetSetsPreviousOwnerUnitsThenOwnerThen
     // The match controller hears of the conquest through the same list; its order there is not fixed.
     std::vector<std::string> announced;
     const auto c5 = match->Controller().OnNodeOwneChange.Connect([&](NodeController& n) {
-        announced.push_back(n.ToString() + " owner=" + id(n.Player()) + " units=" + std::to_string(n.UnitsCount()));
+        announced.push_back(n.ToString() + " owner=" + id(n.Player()) +
+                            " units=" + std::to_string(n.UnitsCount()));
     });
     const std::size_t animations = match->Controller()._nodeConquerAnimPool->ActiveCount();
 
@@ -215,7 +209,9 @@ TEST(CombatNodeTest, AConquestClearsTheTargetSetsPreviousOwnerUnitsThenOwnerThen
 }
 
 TEST(CombatNodeTest, AConqueredNeutralNodeStartsProducingAndATakenOwnedNodeKeepsOn) {
-    auto match = OpenMatch(MakeLevel(10, {{-5, 0, Human, 0, {1, 2}}, {3, 0, Neutral, 0, {0}}, {0, 6, Computer, 0, {0}},
+    auto match = OpenMatch(MakeLevel(10, {{-5, 0, Human, 0, {1, 2}},
+                                          {3, 0, Neutral, 0, {0}},
+                                          {0, 6, Computer, 0, {0}},
                                           {0, -6, Computer, 0, {}}}));
     match->Controller().PlayLevel();
     match->Node(0).BlockSpawn();
@@ -227,7 +223,9 @@ TEST(CombatNodeTest, AConqueredNeutralNodeStartsProducingAndATakenOwnedNodeKeeps
     ASSERT_TRUE(StepUntil(*match, [&] { return !Active(first); }));
     ASSERT_EQ(match->OwnerId(1), 0);
     EXPECT_TRUE(neutral.Spawner().SpawnTimerOn());
-    EXPECT_TRUE(StepUntil(*match, [&] { return neutral.UnitsCount() == 2; }, 2.5)) << "it produces from now on";
+    EXPECT_TRUE(StepUntil(
+        *match, [&] { return neutral.UnitsCount() == 2; }, 2.5))
+        << "it produces from now on";
 
     UnitController& second = Launch(*match, match->Node(0), computer, Human, 40);
     ASSERT_TRUE(StepUntil(*match, [&] { return !Active(second); }));
@@ -235,7 +233,8 @@ TEST(CombatNodeTest, AConqueredNeutralNodeStartsProducingAndATakenOwnedNodeKeeps
     EXPECT_EQ(computer.PreviousOwner(), &match->Player(1));
     EXPECT_TRUE(computer.Spawner().SpawnTimerOn());
     const std::int32_t taken = computer.UnitsCount();
-    EXPECT_TRUE(StepUntil(*match, [&] { return computer.UnitsCount() == taken + 1; }, 2.5));
+    EXPECT_TRUE(StepUntil(
+        *match, [&] { return computer.UnitsCount() == taken + 1; }, 2.5));
 }
 
 TEST(CombatNodeTest, AUnitEndsAtTheFirstNodeItTouchesOtherThanItsSource) {
@@ -252,8 +251,8 @@ TEST(CombatNodeTest, AUnitEndsAtTheFirstNodeItTouchesOtherThanItsSource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto match =
-            OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {0, 0, c.middleOwner, 0, {0, 2}}, {6, 0, Computer, 0, {1}}}));
+        auto match = OpenMatch(MakeLevel(
+            10, {{-6, 0, Human, 0, {1}}, {0, 0, c.middleOwner, 0, {0, 2}}, {6, 0, Computer, 0, {1}}}));
         CombatLog log;
         match->Controller().SetObserver(&log);
         StartWithNodesBlocked(*match);
@@ -278,9 +277,13 @@ TEST(CombatUnitTest, ASentUnitStartsAtItsSourceFacingItsTargetInItsOwnersColours
         std::int32_t target;
         float rotation;
     };
-    const std::vector<Case> cases{{"right", 1, -90.0f}, {"up", 2, 0.0f}, {"left", 3, 90.0f}, {"down", 4, -180.0f}};
-    auto match = OpenMatch(MakeLevel(10, {{0, 0, Human, 0, {1, 2, 3, 4}}, {5, 0, Computer, 0, {0}}, {0, 5, Neutral, 0, {0}},
-                                          {-5, 0, Neutral, 0, {0}}, {0, -5, Neutral, 0, {0}}}));
+    const std::vector<Case> cases{
+        {"right", 1, -90.0f}, {"up", 2, 0.0f}, {"left", 3, 90.0f}, {"down", 4, -180.0f}};
+    auto match = OpenMatch(MakeLevel(10, {{0, 0, Human, 0, {1, 2, 3, 4}},
+                                          {5, 0, Computer, 0, {0}},
+                                          {0, 5, Neutral, 0, {0}},
+                                          {-5, 0, Neutral, 0, {0}},
+                                          {0, -5, Neutral, 0, {0}}}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::int32_t owner : {Human, Computer}) {
@@ -371,7 +374,8 @@ TEST(CombatUnitTest, AUnitTouchingTwoEnemiesInOneStepTakesBothStrengths) {
 }
 
 TEST(CombatUnitTest, AHugeUnitCutToThreeKeepsItsLargeSizeAndAddsThree) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Human, 0, {0}}, {0, 6, Computer, 0, {}}}));
+    auto match =
+        OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Human, 0, {0}}, {0, 6, Computer, 0, {}}}));
     CombatLog log;
     match->Controller().SetObserver(&log);
     StartWithNodesBlocked(*match);
@@ -396,7 +400,8 @@ TEST(CombatUnitTest, AHugeUnitCutToThreeKeepsItsLargeSizeAndAddsThree) {
 }
 
 TEST(CombatUnitTest, FriendlyUnitsCrossingOnAnEdgeDoNotInteract) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Human, 0, {0}}, {0, 6, Computer, 0, {}}}));
+    auto match =
+        OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Human, 0, {0}}, {0, 6, Computer, 0, {}}}));
     CombatLog log;
     match->Controller().SetObserver(&log);
     match->Controller().PlayLevel();
@@ -476,8 +481,10 @@ TEST(CombatStateTest, TravellingUnitsAreRemovedQuietlyOnInitAndOnAWin) {
 }
 
 TEST(CombatStateTest, AfterALostMatchTheComputersUnitsGoOnAndTheHumansAreGone) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1, 3}}, {6, 0, Computer, 0, {0, 2}},
-                                          {6, 16, Neutral, 0, {1}}, {-6, -16, Neutral, 0, {0}}}));
+    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1, 3}},
+                                          {6, 0, Computer, 0, {0, 2}},
+                                          {6, 16, Neutral, 0, {1}},
+                                          {-6, -16, Neutral, 0, {0}}}));
     CombatLog log;
     match->Controller().SetObserver(&log);
     LevelController& controller = match->Controller();

@@ -1,9 +1,8 @@
-#include "match/MatchFixture.h"
-
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
 #include "match/Constants.h"
 #include "match/DummyLevelController.h"
+#include "match/MatchFixture.h"
 #include "match/SceneObjectPool.h"
 #include "match/UnitController.h"
 
@@ -18,7 +17,8 @@ using testing::MatchFixture;
 
 // A human node between two neutral nodes and a computer node at the far end.
 LevelData LineLevel(std::int32_t id = 1) {
-    return MakeLevel(id, {{-6, 0, 1, 0, {1}}, {-2, 0, 0, 3, {0, 2}}, {2, 0, 0, 3, {1, 3}}, {6, 0, 2, 0, {2}}});
+    return MakeLevel(id,
+                     {{-6, 0, 1, 0, {1}}, {-2, 0, 0, 3, {0, 2}}, {2, 0, 0, 3, {1, 3}}, {6, 0, 2, 0, {2}}});
 }
 
 // The human at node 0 and a computer player at node 1, joined directly and through neutral node 2.
@@ -51,9 +51,7 @@ protected:
         match.Controller().PlayLevel();
         ASSERT_TRUE(RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
     }
-    int CountStateChanges() {
-        return stateChanges;
-    }
+    int CountStateChanges() { return stateChanges; }
     void CountStates() {
         connection = match.Controller().OnGameStateChange.Connect([this] { ++stateChanges; });
     }
@@ -183,7 +181,8 @@ TEST_F(MatchControllerTest, LosingFocusPausesOnlyARunningMatchOnThePhonePlatform
         {"Linux", true, true, GameState::Started},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.platform) + (c.start ? " started" : " init") + (c.viaPause ? " pause" : " focus"));
+        SCOPED_TRACE(std::string(c.platform) + (c.start ? " started" : " init") +
+                     (c.viaPause ? " pause" : " focus"));
         MatchFixture fresh;
         fresh.AddLevel(DuelLevel());
         MatchFixture::Options options;
@@ -234,7 +233,8 @@ TEST_F(MatchControllerTest, DummyControllerOnlyStoresItsStateAndLogs) {
     for (const auto& line : log.Lines()) {
         lines.push_back(line.text);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Restart level", "First level", "Last level", "Next level", "Previous level"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Restart level", "First level", "Last level", "Next level",
+                                               "Previous level"}));
 }
 
 } // namespace

@@ -94,7 +94,8 @@ public:
             const std::filesystem::path folder =
                 level.Id > 50 ? _data.Path() / "Levels" : _overlay.Path() / "Levels";
             std::filesystem::create_directories(folder);
-            std::ofstream(folder / ("level_" + std::to_string(level.Id) + ".json")) << LevelJson::Serialize(level);
+            std::ofstream(folder / ("level_" + std::to_string(level.Id) + ".json"))
+                << LevelJson::Serialize(level);
         }
         GameSave profile;
         profile.UnlockedMaxLevel = options.unlocked;
@@ -168,5 +169,26 @@ private:
     TempFolder _overlay;
     std::vector<LevelData> _levels;
 };
+
+// Player numbers of a fixture level: nobody, the human player and the first computer player.
+inline constexpr std::int32_t Neutral = NoPlayerNumber;
+inline constexpr std::int32_t Human = HumanPlayerNumber;
+inline constexpr std::int32_t Computer = HumanPlayerNumber + 1;
+
+// A match on one fixture level, opened at the given game speed, optionally with bonus nodes on.
+inline std::unique_ptr<MatchFixture> OpenMatch(const LevelData& level, float gameSpeed = 1.5f,
+                                               bool bonusNodes = false) {
+    auto match = std::make_unique<MatchFixture>();
+    match->AddLevel(level);
+    MatchFixture::Options options;
+    options.openLevel = level.Id;
+    options.unlocked = level.Id;
+    options.gameSpeed = gameSpeed;
+    if (bonusNodes) {
+        options.intSettings.emplace_back("BONUS_NODE_ACTIV_PREFS", 1);
+    }
+    match->Start(options);
+    return match;
+}
 
 } // namespace tarvelle::testing

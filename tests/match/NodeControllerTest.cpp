@@ -1,11 +1,9 @@
-#include "match/MatchFixture.h"
-
 #include "match/Constants.h"
+#include "match/MatchFixture.h"
 #include "match/MatchObserver.h"
 #include "match/UnitSpawner.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,23 +14,10 @@ namespace {
 using testing::MakeLevel;
 using testing::MatchFixture;
 
-constexpr std::int32_t Neutral = 0;
-constexpr std::int32_t Human = 1;
-constexpr std::int32_t Computer = 2;
-
-std::unique_ptr<MatchFixture> OpenMatch(const LevelData& level, float gameSpeed = 1.5f, bool bonusNodes = false) {
-    auto match = std::make_unique<MatchFixture>();
-    match->AddLevel(level);
-    MatchFixture::Options options;
-    options.openLevel = level.Id;
-    options.unlocked = level.Id;
-    options.gameSpeed = gameSpeed;
-    if (bonusNodes) {
-        options.intSettings.emplace_back(std::string(Constants::BonusNodeActivationPreffered), 1);
-    }
-    match->Start(options);
-    return match;
-}
+using testing::Computer;
+using testing::Human;
+using testing::Neutral;
+using testing::OpenMatch;
 
 // Game-clock and real times of every shield that grew, per node id.
 class ShieldLog final : public MatchObserver {
@@ -78,11 +63,13 @@ TEST(NodeTargetTest, AFriendlyNodeTargetingBackLosesItsTargetBeforeTheNewTargetI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto match = OpenMatch(MakeLevel(10, {{-3, 0, c.ownerA, 0, {1}}, {3, 0, c.ownerB, 0, {0}}, {0, 5, Human, 0, {}}}));
+        auto match = OpenMatch(
+            MakeLevel(10, {{-3, 0, c.ownerA, 0, {1}}, {3, 0, c.ownerB, 0, {0}}, {0, 5, Human, 0, {}}}));
         NodeController& a = match->Node(0);
         NodeController& b = match->Node(1);
         std::vector<std::string> log;
-        const auto connA = a.OnTargetChange.Connect([&log](NodeController& n) { log.push_back("A:" + n.ToString()); });
+        const auto connA =
+            a.OnTargetChange.Connect([&log](NodeController& n) { log.push_back("A:" + n.ToString()); });
         const auto connB = b.OnTargetChange.Connect([&log, &a](NodeController& n) {
             log.push_back("B:" + n.ToString() + (n.Target() == &a.Object() ? " ->A" : " ->none"));
         });
@@ -196,8 +183,8 @@ TEST(NodeOwnerTest, SetPlayerGivesShieldsByBonusAndStartsProductionOnlyForAFirst
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto match = OpenMatch(MakeLevel(10, {{-3, 0, Human, 0, {1}}, {3, 0, Neutral, 7, {0}, c.bonus}}), 1.5f,
-                               c.bonusNodes);
+        auto match = OpenMatch(MakeLevel(10, {{-3, 0, Human, 0, {1}}, {3, 0, Neutral, 7, {0}, c.bonus}}),
+                               1.5f, c.bonusNodes);
         if (c.started) {
             match->Controller().PlayLevel();
         }
@@ -222,7 +209,8 @@ TEST(NodeOwnerTest, SetPlayerGivesShieldsByBonusAndStartsProductionOnlyForAFirst
 }
 
 TEST(NodeOwnerTest, ResetRestoresTheStartQuietlyAndProducesOnlyAfterTheNextStart) {
-    auto match = OpenMatch(MakeLevel(10, {{-4, 0, Human, 0, {1}}, {0, 0, Neutral, 6, {0, 2}}, {4, 0, Computer, 0, {1}}}));
+    auto match = OpenMatch(
+        MakeLevel(10, {{-4, 0, Human, 0, {1}}, {0, 0, Neutral, 6, {0, 2}}, {4, 0, Computer, 0, {1}}}));
     LevelController& controller = match->Controller();
     controller.PlayLevel();
     NodeController& human = match->Node(0);
@@ -282,7 +270,8 @@ TEST(NodeShieldsTest, GrowOneEveryFiveSecondsDividedByTheGameSpeedOnTheGameClock
         const auto grows = log.Of(0);
         ASSERT_EQ(grows.size(), 5u);
         EXPECT_EQ(match->Node(0).Shields(), 5);
-        EXPECT_LE(grows[0].gameTime - startGame, frameGame + 1e-6) << "the first grows on the first running frame";
+        EXPECT_LE(grows[0].gameTime - startGame, frameGame + 1e-6)
+            << "the first grows on the first running frame";
         const double interval = 5.0 / speed;
         for (std::size_t i = 1; i < grows.size(); ++i) {
             SCOPED_TRACE("shield " + std::to_string(i + 1));
@@ -320,10 +309,10 @@ TEST(NodeShieldsTest, GrowthStopsAtTheMaximumOfTheEffectiveBonus) {
 }
 
 TEST(NodeShieldsTest, GrowthNeverLowersShieldsAboveTheMaximum) {
-    auto match = OpenMatch(
-        MakeLevel(10, {{-4, 0, Neutral, 20, {1}}, {0, 0, Human, 0, {0, 2}, NodeBonusType::Speed},
-                       {4, 0, Human, 0, {1}, NodeBonusType::Shields}}),
-        3.0f, true);
+    auto match = OpenMatch(MakeLevel(10, {{-4, 0, Neutral, 20, {1}},
+                                          {0, 0, Human, 0, {0, 2}, NodeBonusType::Speed},
+                                          {4, 0, Human, 0, {1}, NodeBonusType::Shields}}),
+                           3.0f, true);
     match->Controller().PlayLevel();
     NodeController& neutral = match->Node(0);
     NodeController& speed = match->Node(1);
@@ -379,7 +368,8 @@ TEST(NodeShieldsTest, ABlockedNodeGrowsNoShields) {
 // ----- neighbours
 
 TEST(NodeNeighboursTest, DirectionsPointFromEachNeighbourToTheNodeInNeighbourOrder) {
-    auto match = OpenMatch(MakeLevel(10, {{0, 0, Human, 0, {2, 1}}, {0, -2, Neutral, 0, {}}, {3, 0, Neutral, 0, {}}}));
+    auto match =
+        OpenMatch(MakeLevel(10, {{0, 0, Human, 0, {2, 1}}, {0, -2, Neutral, 0, {}}, {3, 0, Neutral, 0, {}}}));
     NodeController& node = match->Node(0);
     const auto& directions = node.GetNeigbourDirections();
     ASSERT_EQ(directions.size(), 2u);

@@ -1,5 +1,4 @@
 #include "match/MatchFixture.h"
-
 #include "match/SceneObjectPool.h"
 #include "menus/ColorSelector.h"
 #include "presentation/NodeConquerAnimDestruct.h"
@@ -20,8 +19,12 @@ LevelData ThreePlayerLevel(std::int32_t id, bool withExtraStarts) {
         extra = {{3, 1}, {4, 2}, {5, 3}};
     }
     return MakeLevel(id,
-                     {{-4, 0, 1, 0, {3}}, {4, 3, 2, 0, {4}}, {4, -3, 3, 0, {5}}, {-2, 0, 0, 6, {4, 5}},
-                      {2, 2, 0, 7, {}}, {2, -2, 0, 8, {}}},
+                     {{-4, 0, 1, 0, {3}},
+                      {4, 3, 2, 0, {4}},
+                      {4, -3, 3, 0, {5}},
+                      {-2, 0, 0, 6, {4, 5}},
+                      {2, 2, 0, 7, {}},
+                      {2, -2, 0, 8, {}}},
                      std::move(extra));
 }
 
@@ -34,7 +37,8 @@ protected:
         options.unlocked = level.Id;
         options.intSettings = std::move(settings);
         match.Start(options);
-        colorChanges = match.Controller().OnPlayerColorChange.Connect([this](const PlayerColor& c) { announced.push_back(c.ID); });
+        colorChanges = match.Controller().OnPlayerColorChange.Connect(
+            [this](const PlayerColor& c) { announced.push_back(c.ID); });
     }
     [[nodiscard]] std::vector<std::int32_t> WornColorIds() const {
         std::vector<std::int32_t> ids;
@@ -113,12 +117,15 @@ TEST_F(PlayersAndStartModesTest, BonusesCountOnlyWhileBonusNodesAreSwitchedOn) {
         std::vector<std::pair<std::string, int>> settings;
         bool active;
     };
-    const Case cases[] = {{{}, false}, {{{"BONUS_NODE_ACTIV_PREFS", 0}}, false}, {{{"BONUS_NODE_ACTIV_PREFS", 1}}, true},
+    const Case cases[] = {{{}, false},
+                          {{{"BONUS_NODE_ACTIV_PREFS", 0}}, false},
+                          {{{"BONUS_NODE_ACTIV_PREFS", 1}}, true},
                           {{{"BONUS_NODE_ACTIV_PREFS", 2}}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.active);
         MatchFixture fresh;
-        fresh.AddLevel(MakeLevel(16, {{0, 0, 1, 0, {1}, NodeBonusType::Speed}, {3, 0, 2, 0, {}, NodeBonusType::Shields}}));
+        fresh.AddLevel(MakeLevel(
+            16, {{0, 0, 1, 0, {1}, NodeBonusType::Speed}, {3, 0, 2, 0, {}, NodeBonusType::Shields}}));
         MatchFixture::Options options;
         options.openLevel = 16;
         options.unlocked = 16;

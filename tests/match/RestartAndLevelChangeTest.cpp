@@ -1,6 +1,5 @@
-#include "match/MatchFixture.h"
-
 #include "analytics/AnalyticsService.h"
+#include "match/MatchFixture.h"
 #include "match/SceneObjectPool.h"
 #include "match/UnitSpawner.h"
 
@@ -16,7 +15,11 @@ using testing::MatchFixture;
 // start node for each player (3 for the human, 4 for the computer). Node 5 is scenery.
 LevelData LevelWithExtraStarts(std::int32_t id) {
     return MakeLevel(id,
-                     {{-4, 0, 1, 0, {2, 3}}, {4, 0, 2, 0, {2, 4}}, {0, 2, 0, 4, {}}, {-4, 3, 0, 5, {}}, {4, 3, 0, 6, {}},
+                     {{-4, 0, 1, 0, {2, 3}},
+                      {4, 0, 2, 0, {2, 4}},
+                      {0, 2, 0, 4, {}},
+                      {-4, 3, 0, 5, {}},
+                      {4, 3, 0, 6, {}},
                       {0, -3, 0, 0, {}, NodeBonusType::None, true}},
                      {{3, 1}, {4, 2}});
 }
@@ -31,7 +34,8 @@ public:
 
 class RestartAndLevelChangeTest : public ::testing::Test {
 protected:
-    void Start(std::int32_t open, std::int32_t unlocked, std::vector<std::pair<std::string, int>> settings = {}) {
+    void Start(std::int32_t open, std::int32_t unlocked,
+               std::vector<std::pair<std::string, int>> settings = {}) {
         MatchFixture::Options options;
         options.openLevel = open;
         options.unlocked = unlocked;
@@ -84,7 +88,8 @@ TEST_F(RestartAndLevelChangeTest, RestartResetsTheBuiltLevelInPlaceAndReportsIt)
 
     ASSERT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(analytics->events[0].first, "level_restart");
-    EXPECT_EQ(analytics->events[0].second, (std::vector<AnalyticsParameter>{{"level_id", 5}, {"nodes_count", 6}, {"game_mode", 0}}))
+    EXPECT_EQ(analytics->events[0].second,
+              (std::vector<AnalyticsParameter>{{"level_id", 5}, {"nodes_count", 6}, {"game_mode", 0}}))
         << "the disabled node counts too";
 }
 

@@ -1,13 +1,12 @@
-#include "match/MatchFixture.h"
+#include "match/UnitSpawner.h"
 
 #include "engine/SceneObject.h"
 #include "match/Constants.h"
+#include "match/MatchFixture.h"
 #include "match/MatchObserver.h"
 #include "match/UnitController.h"
-#include "match/UnitSpawner.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,23 +18,10 @@ using testing::FixtureNode;
 using testing::MakeLevel;
 using testing::MatchFixture;
 
-constexpr std::int32_t Neutral = 0;
-constexpr std::int32_t Human = 1;
-constexpr std::int32_t Computer = 2;
-
-std::unique_ptr<MatchFixture> OpenMatch(const LevelData& level, float gameSpeed = 1.5f, bool bonusNodes = false) {
-    auto match = std::make_unique<MatchFixture>();
-    match->AddLevel(level);
-    MatchFixture::Options options;
-    options.openLevel = level.Id;
-    options.unlocked = level.Id;
-    options.gameSpeed = gameSpeed;
-    if (bonusNodes) {
-        options.intSettings.emplace_back(std::string(Constants::BonusNodeActivationPreffered), 1);
-    }
-    match->Start(options);
-    return match;
-}
+using testing::Computer;
+using testing::Human;
+using testing::Neutral;
+using testing::OpenMatch;
 
 // A source node on the left and a far computer node as the target on the right.
 LevelData SourceAndTarget(std::int32_t sourcePlayer = Human, NodeBonusType bonus = NodeBonusType::None) {
@@ -147,7 +133,8 @@ TEST(UnitSpawnerCadenceTest, ProductionIntervalFollowsBonusSlowdownAndGameSpeed)
         RunUntil(*match, log, 0, false, 4, 4.0 * interval + 1.0);
         const auto produced = log.Of(0, false);
         ASSERT_EQ(produced.size(), 4u);
-        EXPECT_LE(produced[0].gameTime - start, c.speed / 60.0 + 1e-6) << "the first unit comes on the first frame";
+        EXPECT_LE(produced[0].gameTime - start, c.speed / 60.0 + 1e-6)
+            << "the first unit comes on the first frame";
         ExpectIntervals(produced, interval, c.speed);
         EXPECT_EQ(match->Node(0).UnitsCount(), 4);
     }
@@ -175,7 +162,9 @@ TEST(UnitSpawnerCadenceTest, SendingIntervalIsFortyFiveHundredthsDividedByGameSp
 }
 
 TEST(UnitSpawnerCadenceTest, TheFirstRunningFrameProducesInEveryOwnedNode) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {0, 0, Human, 0, {0, 2}}, {6, 0, Computer, 0, {1}},
+    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}},
+                                          {0, 0, Human, 0, {0, 2}},
+                                          {6, 0, Computer, 0, {1}},
                                           {0, 6, Neutral, 0, {}}}));
     match->RunGameSeconds(5.0);
     for (const std::int32_t id : {0, 1, 2, 3}) {
@@ -226,7 +215,8 @@ TEST(UnitSpawnerSendTest, StrengthAndSizeOfTheUnitSentDependOnTheCount) {
         float scale;
     };
     const std::vector<Case> cases{
-        {0, 0, 0.0f}, {1, 1, 1.0f}, {10, 1, 1.0f}, {11, 5, 1.3f}, {20, 5, 1.3f}, {21, 10, 1.7f}, {35, 10, 1.7f},
+        {0, 0, 0.0f},  {1, 1, 1.0f},   {10, 1, 1.0f},  {11, 5, 1.3f},
+        {20, 5, 1.3f}, {21, 10, 1.7f}, {35, 10, 1.7f},
     };
     auto match = OpenMatch(SourceAndTarget());
     ProductionLog log(*match->engine);
@@ -274,7 +264,8 @@ TEST(UnitSpawnerSendTest, TwentyOneUnitsLeaveAsTenThenFiveThenSingles) {
     for (const auto& s : sent) {
         got.emplace_back(s.hp, s.unitsAfter);
     }
-    EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::int32_t>>{{10, 11}, {5, 6}, {1, 5}, {1, 4}, {1, 3}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{10, 11}, {5, 6}, {1, 5}, {1, 4}, {1, 3}}));
 }
 
 TEST(UnitSpawnerSendTest, UnitsFromANodeWithTheSpeedBonusInForceTravelFast) {
@@ -349,8 +340,9 @@ TEST(UnitSpawnerIdleTest, BlockAndSlowdownSurviveARestart) {
 }
 
 TEST(UnitSpawnerIdleTest, ANeutralNodeNeverProducesNorSends) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Neutral, 0, {1}}, {6, 0, Computer, 0, {0}}, {0, 6, Human, 0, {1}},
-                                          {0, -6, Human, 0, {1}}}));
+    auto match = OpenMatch(MakeLevel(
+        10,
+        {{-6, 0, Neutral, 0, {1}}, {6, 0, Computer, 0, {0}}, {0, 6, Human, 0, {1}}, {0, -6, Human, 0, {1}}}));
     ProductionLog log(*match->engine);
     match->Controller().SetObserver(&log);
     match->Controller().PlayLevel();

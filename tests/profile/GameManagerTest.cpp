@@ -138,7 +138,8 @@ TEST_F(GameManagerTest, StoredGameSpeedIsClampedOnLoading) {
         float stored;
         float loaded;
     };
-    for (const Case c : {Case{5.0f, 3.0f}, Case{0.1f, 0.75f}, Case{3.0f, 3.0f}, Case{0.75f, 0.75f}, Case{2.2f, 2.2f}}) {
+    for (const Case c :
+         {Case{5.0f, 3.0f}, Case{0.1f, 0.75f}, Case{3.0f, 3.0f}, Case{0.75f, 0.75f}, Case{2.2f, 2.2f}}) {
         SCOPED_TRACE(c.stored);
         MatchFixture fixture;
         fixture.AddLevel(DuelLevel(1));
@@ -261,8 +262,10 @@ TEST_F(GameManagerTest, SpeedChangeIsStoredUnlessTheMatchHasEnded) {
         bool stored;
     };
     const Case cases[] = {
-        {"Init", Reach::Init, true},           {"Started", Reach::Started, true},
-        {"Paused", Reach::Paused, true},       {"Ended with a win", Reach::EndedWin, false},
+        {"Init", Reach::Init, true},
+        {"Started", Reach::Started, true},
+        {"Paused", Reach::Paused, true},
+        {"Ended with a win", Reach::EndedWin, false},
         {"Ended with a loss", Reach::EndedFail, false},
     };
     for (const Case& c : cases) {
@@ -424,7 +427,8 @@ TEST_F(GameManagerTest, StoredMuteIsReadAtStartUp) {
 
 TEST_F(GameManagerTest, CountersAndSignInAreSavedAtOnce) {
     const char* oldTz = std::getenv("TZ");
-    const std::optional<std::string> savedTz = oldTz != nullptr ? std::optional<std::string>(oldTz) : std::nullopt;
+    const std::optional<std::string> savedTz =
+        oldTz != nullptr ? std::optional<std::string>(oldTz) : std::nullopt;
     ::setenv("TZ", "UTC-3", 1); // a clock three hours ahead of UTC
     ::tzset();
     StartOn(1, 1);

@@ -5,12 +5,14 @@
 namespace tarvelle {
 
 bool LevelDataValidator::HasLevelEnoughAIPlayers(std::span<const NodeData> allNodes) {
-    return std::any_of(allNodes.begin(), allNodes.end(), [](const NodeData& n) { return n.Player > HumanPlayerNumber; });
+    return std::any_of(allNodes.begin(), allNodes.end(),
+                       [](const NodeData& n) { return n.Player > HumanPlayerNumber; });
 }
 
 bool LevelDataValidator::EnoughAdditionalNodes(std::span<const NodeData> allNodes,
                                                std::span<const AdditionalStartNode> additionalNodes) {
-    const auto owned = std::count_if(allNodes.begin(), allNodes.end(), [](const NodeData& n) { return n.Player > NoPlayerNumber; });
+    const auto owned = std::count_if(allNodes.begin(), allNodes.end(),
+                                     [](const NodeData& n) { return n.Player > NoPlayerNumber; });
     return static_cast<std::size_t>(owned) == additionalNodes.size();
 }
 

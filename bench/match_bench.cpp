@@ -3,6 +3,7 @@
 //
 // Sections: counted allocations · the shared scene · our contacts · Box2D's contacts · the same
 // contacts · the match frame · the summary.
+#include "CountedAllocations.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Physics2D.h"
@@ -34,89 +35,7 @@
 #include <system_error>
 #include <vector>
 
-// ----- counted allocations: every heap allocation of the program goes through these
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-// Set while a steady match frame runs when TARVELLE_TRAP_FRAME_ALLOCATIONS is in the environment:
-// run under a debugger to stop at the first allocation and see where it comes from.
-std::atomic<bool> g_trapAllocations{false};
-
-void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_trapAllocations.load(std::memory_order_relaxed)) {
-        __builtin_trap();
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_trapAllocations.load(std::memory_order_relaxed)) {
-        __builtin_trap();
-    }
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (std::max<std::size_t>(size, 1) + align - 1) / align * align;
-    if (void* p = std::aligned_alloc(align, rounded)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-std::size_t Allocations() {
-    return g_allocations.load(std::memory_order_relaxed);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAllocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return CountedAllocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return CountedAllocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+// ----- counted allocations: CountedAllocations.h counts every heap allocation of the program
 
 namespace tarvelle {
 namespace {
@@ -713,17 +632,17 @@ struct FrameRecord {
 
 void RunFrames(MatchField& field, int frames, FrameRecord& record, bool trap) {
     for (int i = 0; i < frames; ++i) {
-        const std::size_t beforeTopUp = Allocations();
+        const std::size_t beforeTopUp = bench::AllocationCount();
         field.TopUp();
-        const std::size_t beforeFrame = Allocations();
+        const std::size_t beforeFrame = bench::AllocationCount();
         record.topUpAllocations += beforeFrame - beforeTopUp;
         record.flying += field.InFlight();
         const auto start = std::chrono::steady_clock::now();
-        g_trapAllocations = trap;
+        bench::TrapAllocations(trap);
         field.Frame();
-        g_trapAllocations = false;
+        bench::TrapAllocations(false);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        record.frameAllocations += Allocations() - beforeFrame;
+        record.frameAllocations += bench::AllocationCount() - beforeFrame;
         record.touching += field.GetEngine().GetPhysics().TouchingPairCount();
         record.seconds.push_back(took.count());
     }

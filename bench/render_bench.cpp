@@ -1,6 +1,7 @@
 // Cost of drawing a busy match: 30 nodes (body, masked liquid, ring, count), 3,000 units and
 // 2,000 particles. Reports the draw calls per frame, the CPU time to build the frame's vertices
 // and hand them to GL, and the heap allocations per frame once the buffers have grown.
+#include "CountedAllocations.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
@@ -19,43 +20,6 @@
 #include <new>
 #include <random>
 #include <string>
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-
-// Out of line, so the compiler pairs the allocation and the release through these two only.
-[[gnu::noinline]] void* CountedAllocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-} // namespace
-
-// Counting every allocation made through new shows whether a frame makes any.
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -146,9 +110,9 @@ void BM_BuildFrame(benchmark::State& state) {
     }
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_allocations.load();
+        const std::size_t before = bench::AllocationCount();
         builder.Build(engine);
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
         benchmark::DoNotOptimize(builder.Vertices().data());
     }
     state.counters["quads"] = static_cast<double>(builder.QuadCount());
@@ -178,9 +142,9 @@ void BM_BuildAndSubmitFrame(benchmark::State& state) {
     }
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_allocations.load();
+        const std::size_t before = bench::AllocationCount();
         renderer.Render(engine);
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
     }
     state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
     state.counters["quads"] = static_cast<double>(renderer.LastFrame().quads);
@@ -209,9 +173,9 @@ void BM_StepAndRenderFrame(benchmark::State& state) {
     }
     std::size_t allocations = 0;
     for (auto _ : state) {
-        const std::size_t before = g_allocations.load();
+        const std::size_t before = bench::AllocationCount();
         engine.Step(Frame);
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
     }
     state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
     state.counters["allocations_per_frame"] =

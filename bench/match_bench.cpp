@@ -48,11 +48,11 @@ using engine::Vector3;
 
 constexpr float StepSeconds = 1.0f / 60.0f;
 // The game scene's shapes and grid.
-constexpr float NodeRadius = 0.55f;
-constexpr float UnitRadius = 0.12f;
-constexpr float ContactCellSize = 0.6f;
-constexpr int UnitsLayer = 8;
-constexpr int NodesLayer = 9;
+constexpr float NodeRadius = GameSceneShapes::NodeRadius;
+constexpr float UnitRadius = GameSceneShapes::UnitRadius;
+constexpr float ContactCellSize = GameSceneShapes::ContactCellSize;
+constexpr int UnitsLayer = GameSceneShapes::UnitsLayer;
+constexpr int NodesLayer = GameSceneShapes::NodesLayer;
 constexpr int GridColumns = 6;
 constexpr int GridRows = 5;
 constexpr int NodeCount = GridColumns * GridRows;

@@ -48,15 +48,14 @@ namespace {
 using engine::Engine;
 using engine::SceneObject;
 
-constexpr int UnitsLayer = 8;
-constexpr int NodesLayer = 9;
+constexpr int UnitsLayer = GameSceneShapes::UnitsLayer;
+constexpr int NodesLayer = GameSceneShapes::NodesLayer;
 constexpr int FirstPlayerLayer = 10;
 constexpr int PlayerCount = 6;
 
-constexpr float NodeRadius = 0.55f;
-constexpr float UnitRadius = 0.12f;
-// Units are the commonest shape; a cell of a few unit diameters keeps the grid lists short.
-constexpr float ContactCellSize = 0.6f;
+constexpr float NodeRadius = GameSceneShapes::NodeRadius;
+constexpr float UnitRadius = GameSceneShapes::UnitRadius;
+constexpr float ContactCellSize = GameSceneShapes::ContactCellSize;
 
 void NameLayers(Engine& engine) {
     engine.SetLayerName(UnitsLayer, "Units");

@@ -10,6 +10,16 @@ namespace tarvelle {
 
 inline constexpr const char* GameSceneName = "GameScene";
 
+// The contact shapes of the game scene and the layers they are on.
+struct GameSceneShapes {
+    static constexpr int UnitsLayer = 8;
+    static constexpr int NodesLayer = 9;
+    static constexpr float NodeRadius = 0.55f;
+    static constexpr float UnitRadius = 0.12f;
+    // Units are the commonest shape; a cell of a few unit diameters keeps the grid lists short.
+    static constexpr float ContactCellSize = 0.6f;
+};
+
 struct GameSceneOptions {
     // Opens this level instead of the highest unlocked one (tools and tests).
     std::optional<std::int32_t> openLevel;

@@ -1,6 +1,5 @@
 #include "match/LevelController.h"
 
-#include "ai/RandomTargetAi.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"

@@ -51,12 +51,6 @@ protected:
         match.Controller().PlayLevel();
         ASSERT_TRUE(RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
     }
-    int CountStateChanges() { return stateChanges; }
-    void CountStates() {
-        connection = match.Controller().OnGameStateChange.Connect([this] { ++stateChanges; });
-    }
-    engine::EventConnection connection;
-    int stateChanges = 0;
     void StartOn(const LevelData& level, MatchFixture::Options options = {}) {
         options.openLevel = level.Id;
         options.unlocked = std::max(options.unlocked, level.Id);
@@ -143,12 +137,13 @@ TEST_F(MatchControllerTest, ConquestsAfterALossRaiseTheOwnerEventButNeverEndTheM
 
 TEST_F(MatchControllerTest, EveryStateChangeRaisesTheEventEvenWhenTheStateStaysTheSame) {
     StartOn(DuelLevel());
-    CountStates();
+    int stateChanges = 0;
+    auto counting = match.Controller().OnGameStateChange.Connect([&] { ++stateChanges; });
     match.Controller().PlayLevel();
     match.Controller().ContinueGame();
     match.Controller().PauseGame();
     match.Controller().PauseGame();
-    EXPECT_EQ(CountStateChanges(), 4);
+    EXPECT_EQ(stateChanges, 4);
     EXPECT_EQ(match.Controller().GetGameState(), GameState::Paused);
 }
 

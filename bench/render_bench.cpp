@@ -122,34 +122,52 @@ void BM_BuildFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 
+// A hidden window with the match scene built and a renderer for it.
+struct WindowedMatch {
+    static platform::WindowOptions HiddenWindow() {
+        platform::WindowOptions options;
+        options.hidden = true;
+        options.vsync = false;
+        return options;
+    }
+
+    WindowedMatch() : window(HiddenWindow()), engine(Config()) {
+        window.UpdateScreen(engine);
+        BuildMatch(engine);
+        renderer = std::make_unique<platform::GlRenderer>(
+            platform::RenderAssets::DefaultFontFile(engine.GetResources().Root()));
+    }
+
+    platform::SdlWindow window;
+    Engine engine;
+    std::unique_ptr<platform::GlRenderer> renderer;
+};
+
+void CountPerFrame(benchmark::State& state, std::size_t allocations, const platform::GlRenderer& renderer) {
+    state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
+    state.counters["quads"] = static_cast<double>(renderer.LastFrame().quads);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
 // Building and handing the frame to GL in a hidden window: what the game's render step costs the CPU.
 void BM_BuildAndSubmitFrame(benchmark::State& state) {
     if (!platform::SdlWindow::DisplayAvailable()) {
         state.SkipWithError("no display (run under Xvfb)");
         return;
     }
-    platform::WindowOptions options;
-    options.hidden = true;
-    options.vsync = false;
-    platform::SdlWindow window(options);
-    Engine engine(Config());
-    window.UpdateScreen(engine);
-    BuildMatch(engine);
-    engine.Step(Frame);
-    platform::GlRenderer renderer(platform::RenderAssets::DefaultFontFile(engine.GetResources().Root()));
+    WindowedMatch match;
+    match.engine.Step(Frame);
     for (int warm = 0; warm < 3; ++warm) {
-        renderer.Render(engine);
+        match.renderer->Render(match.engine);
     }
     std::size_t allocations = 0;
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
-        renderer.Render(engine);
+        match.renderer->Render(match.engine);
         allocations += bench::AllocationCount() - before;
     }
-    state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
-    state.counters["quads"] = static_cast<double>(renderer.LastFrame().quads);
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    CountPerFrame(state, allocations, *match.renderer);
 }
 BENCHMARK(BM_BuildAndSubmitFrame)->Unit(benchmark::kMicrosecond);
 
@@ -159,28 +177,19 @@ void BM_StepAndRenderFrame(benchmark::State& state) {
         state.SkipWithError("no display (run under Xvfb)");
         return;
     }
-    platform::WindowOptions options;
-    options.hidden = true;
-    options.vsync = false;
-    platform::SdlWindow window(options);
-    Engine engine(Config());
-    window.UpdateScreen(engine);
-    BuildMatch(engine);
-    platform::GlRenderer renderer(platform::RenderAssets::DefaultFontFile(engine.GetResources().Root()));
-    engine.SetRenderer(&renderer);
+    WindowedMatch match;
+    match.engine.SetRenderer(match.renderer.get());
     for (int warm = 0; warm < 3; ++warm) {
-        engine.Step(Frame);
+        match.engine.Step(Frame);
     }
     std::size_t allocations = 0;
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
-        engine.Step(Frame);
+        match.engine.Step(Frame);
         allocations += bench::AllocationCount() - before;
     }
-    state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    engine.SetRenderer(nullptr);
+    CountPerFrame(state, allocations, *match.renderer);
+    match.engine.SetRenderer(nullptr);
 }
 BENCHMARK(BM_StepAndRenderFrame)->Unit(benchmark::kMicrosecond);
 

@@ -342,26 +342,13 @@ void BM_Box2dContacts(benchmark::State& state) {
     RunContactSteps<Box2dContacts>(state, g_summary.box2dMicroseconds);
 }
 
-BENCHMARK(BM_OurContacts)
-    ->ArgName("units")
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(5000)
-    ->Arg(8000)
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Box2dContacts)
-    ->ArgName("units")
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(5000)
-    ->Arg(8000)
-    ->Iterations(200)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+// Both worlds at the same unit counts, timed by hand so only the contact step counts.
+void ContactSizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("units")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(5000)->Arg(8000);
+    b->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_OurContacts)->Apply(ContactSizes);
+BENCHMARK(BM_Box2dContacts)->Apply(ContactSizes);
 
 // ----- the same contacts: both worlds in lock step, the pairs that began compared step by step
 

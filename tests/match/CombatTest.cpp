@@ -25,6 +25,11 @@ using testing::Human;
 using testing::Neutral;
 using testing::OpenMatch;
 
+// The human and one computer player, far apart on one link.
+LevelData DuelLevel() {
+    return MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0}}});
+}
+
 // Starts the match with every node held still, so only the units the test sends change counts.
 void StartWithNodesBlocked(MatchFixture& match) {
     for (NodeController* node : match.Controller().Graph().Nodes) {
@@ -313,7 +318,7 @@ TEST(CombatUnitTest, EnemyUnitsTakeEachOthersStrengthAtOnce) {
     const std::vector<Case> cases{{5, 1, 4, 0}, {5, 5, 0, 0}, {1, 5, 0, 4}, {10, 3, 7, 0}, {2, 3, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.human) + " against " + std::to_string(c.computer));
-        auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0}}}));
+        auto match = OpenMatch(DuelLevel());
         CombatLog log;
         match->Controller().SetObserver(&log);
         StartWithNodesBlocked(*match);
@@ -347,7 +352,7 @@ TEST(CombatUnitTest, EnemyUnitsTakeEachOthersStrengthAtOnce) {
 }
 
 TEST(CombatUnitTest, AUnitTouchingTwoEnemiesInOneStepTakesBothStrengths) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0}}}));
+    auto match = OpenMatch(DuelLevel());
     CombatLog log;
     match->Controller().SetObserver(&log);
     StartWithNodesBlocked(*match);
@@ -432,7 +437,7 @@ TEST(CombatUnitTest, FriendlyUnitsCrossingOnAnEdgeDoNotInteract) {
 // ----- the match state
 
 TEST(CombatStateTest, PauseFreezesUnitsWhereTheyAreAndContinueLetsThemGoOn) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0}}}));
+    auto match = OpenMatch(DuelLevel());
     CombatLog log;
     match->Controller().SetObserver(&log);
     StartWithNodesBlocked(*match);
@@ -466,7 +471,7 @@ TEST(CombatStateTest, TravellingUnitsAreRemovedQuietlyOnInitAndOnAWin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0}}}));
+        auto match = OpenMatch(DuelLevel());
         StartWithNodesBlocked(*match);
         UnitController& mine = Launch(*match, match->Node(0), match->Node(1), Human, 1);
         UnitController& theirs = Launch(*match, match->Node(1), match->Node(0), Computer, 1);
@@ -521,7 +526,7 @@ TEST(CombatStateTest, AfterALostMatchTheComputersUnitsGoOnAndTheHumansAreGone) {
 // ----- the unit pool
 
 TEST(CombatPoolTest, ThePoolHandsOutTheFirstFreeObjectAndGrowsWhenNoneIsFree) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0}}}));
+    auto match = OpenMatch(DuelLevel());
     LevelController& controller = match->Controller();
     SceneObjectPool& pool = *controller._unitsPool;
     const std::size_t made = pool.Objects().size();
@@ -553,7 +558,7 @@ TEST(CombatPoolTest, ThePoolHandsOutTheFirstFreeObjectAndGrowsWhenNoneIsFree) {
 }
 
 TEST(CombatPoolTest, AReusedUnitStartsFresh) {
-    auto match = OpenMatch(MakeLevel(10, {{-6, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0}}}));
+    auto match = OpenMatch(DuelLevel());
     LevelController& controller = match->Controller();
     StartWithNodesBlocked(*match);
     UnitController& big = Launch(*match, match->Node(0), match->Node(1), Human, 10);

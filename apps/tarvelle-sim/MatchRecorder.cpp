@@ -1,5 +1,6 @@
 #include "MatchRecorder.h"
 
+#include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "match/LevelController.h"
@@ -164,6 +165,16 @@ void MatchRecorder::OnShieldGrow(const NodeController& node) {
         ordered_json event = Event("shield");
         event["node"] = node.Id();
         event["shields"] = node.Shields();
+        Add(std::move(event));
+    }
+}
+
+void MatchRecorder::OnPlan(const RandomTargetAi& ai, bool acted) {
+    if (_scenario.Records("plan")) {
+        ordered_json event = Event("plan");
+        event["player"] = PlayerJson(ai.ControlledPlayer());
+        event["acted"] = acted;
+        event["difficulty"] = DifficultyName(ai.Difficulty);
         Add(std::move(event));
     }
 }

@@ -1,5 +1,5 @@
 // Records the events of a match as JSON objects: state changes, orders, production, sending,
-// fights, hits and shield growth, each stamped with the game time.
+// fights, hits, shield growth and the computer players' plannings, each stamped with the game time.
 #pragma once
 
 #include "Scenario.h"
@@ -40,6 +40,7 @@ public:
     void OnNodeHit(const NodeController& node, const UnitController& unit, const NodeSnapshot& before,
                    const NodeSnapshot& after) override;
     void OnShieldGrow(const NodeController& node) override;
+    void OnPlan(const RandomTargetAi& ai, bool acted) override;
 
 private:
     [[nodiscard]] nlohmann::ordered_json Event(const char* type) const;

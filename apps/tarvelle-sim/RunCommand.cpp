@@ -4,6 +4,7 @@
 #include "ScenarioRunner.h"
 #include "SimCommandLine.h"
 #include "TemporaryFolder.h"
+#include "engine/Log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* RunUsage = R"(Usage: tarvelle-sim run FILE [--data-dir DIR]
+constexpr const char* RunUsage = R"(Usage: tarvelle-sim run FILE [--data-dir DIR] [--verbose]
 
 Runs the scenario in FILE on the game scene, headless, and prints one JSON report.
 Without --data-dir the game stores into a fresh temporary folder that is removed at the
@@ -31,6 +32,7 @@ run (the message names the member at fault), 2 on a usage error.
 int RunRun(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::optional<std::string> file;
     std::optional<std::string> dataDir;
+    bool verbose = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
@@ -43,6 +45,8 @@ int RunRun(const std::vector<std::string>& arguments, std::ostream& out, std::os
                 return ExitUsage;
             }
             dataDir = arguments[++i];
+        } else if (argument == "--verbose") {
+            verbose = true;
         } else if (!file && (argument.empty() || argument.front() != '-')) {
             file = argument;
         } else {
@@ -54,6 +58,7 @@ int RunRun(const std::vector<std::string>& arguments, std::ostream& out, std::os
         err << "tarvelle-sim run: no scenario file given.\n\n" << RunUsage;
         return ExitUsage;
     }
+    engine::Log::SetMinimumLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     try {
         const Scenario scenario = ParseScenarioFile(*file);
         nlohmann::ordered_json report;

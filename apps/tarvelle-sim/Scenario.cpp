@@ -345,17 +345,12 @@ Scenario ParseScenario(const json& document, const std::filesystem::path& baseFo
     }
     if (document.contains("humanBot") && !document["humanBot"].is_null()) {
         const json& bot = document["humanBot"];
-        static const char* const difficulties[] = {"Primitive", "Easy", "Medium", "Hard", "Brutal"};
-        bool known = false;
-        for (const char* name : difficulties) {
-            known = known || (bot.is_string() && bot.get<std::string>() == name);
-        }
-        if (!known) {
+        scenario.HumanBot = bot.is_string() ? DifficultyFromName(bot.get<std::string>()) : std::nullopt;
+        if (!scenario.HumanBot) {
             throw ScenarioError("humanBot",
                                 Describe(bot) +
                                     " is not a difficulty; use Primitive, Easy, Medium, Hard or Brutal");
         }
-        scenario.HumanBot = bot.get<std::string>();
     }
     if (document.contains("start")) {
         scenario.Start = ReadBool(document["start"], "start");
@@ -392,6 +387,29 @@ Scenario ParseScenarioFile(const std::filesystem::path& file) {
         throw ScenarioError("scenario", std::string("is not JSON: ") + e.what());
     }
     return ParseScenario(document, file.parent_path());
+}
+
+namespace {
+
+constexpr const char* DifficultyNames[] = {"Primitive", "Easy", "Medium", "Hard", "Brutal"};
+
+} // namespace
+
+std::string DifficultyName(AIDifficulty difficulty) {
+    const auto index = static_cast<std::int32_t>(difficulty);
+    if (index >= 0 && static_cast<std::size_t>(index) < std::size(DifficultyNames)) {
+        return DifficultyNames[index];
+    }
+    return std::to_string(index);
+}
+
+std::optional<AIDifficulty> DifficultyFromName(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(DifficultyNames); ++i) {
+        if (name == DifficultyNames[i]) {
+            return static_cast<AIDifficulty>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 const char* ActionName(ScenarioActionKind kind) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "levels/LevelData.h"
+#include "match/Enums.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -72,7 +73,8 @@ struct Scenario {
     std::map<std::string, SettingValue, std::less<>> Settings;
     std::optional<std::int32_t> Unlocked;
     bool ComputerPlayers = true;
-    std::optional<std::string> HumanBot;
+    // A computer opponent of this difficulty plays the human player.
+    std::optional<AIDifficulty> HumanBot;
     bool Start = true;
     std::vector<NodeSetup> Setup;
     std::vector<ScenarioOrder> Orders;
@@ -90,5 +92,10 @@ struct Scenario {
 [[nodiscard]] Scenario ParseScenarioFile(const std::filesystem::path& file);
 
 [[nodiscard]] const char* ActionName(ScenarioActionKind kind);
+
+// "Primitive" to "Brutal"; the number as text for a value outside the enumeration.
+[[nodiscard]] std::string DifficultyName(AIDifficulty difficulty);
+// The difficulty of that exact name; none for any other text.
+[[nodiscard]] std::optional<AIDifficulty> DifficultyFromName(std::string_view name);
 
 } // namespace tarvelle::sim

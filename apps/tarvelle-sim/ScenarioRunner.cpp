@@ -2,6 +2,7 @@
 
 #include "MatchRecorder.h"
 #include "TemporaryFolder.h"
+#include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "levels/LevelJson.h"
@@ -152,6 +153,13 @@ void ApplyAction(const ScenarioAction& action, LevelController& controller) {
     }
 }
 
+// The bot keeps the difficulty it is given: without the difficulty adaptation, restarts do not
+// weaken it. It starts with the computer players, before the first frame.
+void AddHumanBot(AIDifficulty difficulty, LevelController& controller) {
+    auto& bot = controller.Players().at(0)->Object().AddComponent<RandomTargetAi>();
+    bot.SetAIDifficulty(difficulty);
+}
+
 ordered_json NodesJson(const LevelController& controller) {
     ordered_json nodes = ordered_json::array();
     for (const NodeController* node : controller.Graph().Nodes) {
@@ -182,9 +190,6 @@ template <typename Entry> std::vector<std::size_t> DueOrder(const std::vector<En
 } // namespace
 
 ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
-    if (scenario.HumanBot) {
-        throw ScenarioError("humanBot", "computer opponents cannot play the human player in this build yet");
-    }
     engine::files::CreateDirectories(dataFolder);
     PresetProfile(scenario, dataFolder);
 
@@ -222,6 +227,9 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
     }
     MatchRecorder recorder(engine, scenario);
     recorder.Attach(*controller);
+    if (scenario.HumanBot) {
+        AddHumanBot(*scenario.HumanBot, *controller);
+    }
     ApplySetup(scenario, *controller);
     CheckOrders(scenario, *controller);
     if (scenario.Start) {

@@ -1,5 +1,7 @@
 #include "SimCommandLine.h"
 
+#include "BalanceCommand.h"
+#include "GenerateCommand.h"
 #include "ProfileCommand.h"
 #include "RunCommand.h"
 #include "ValidateCommand.h"
@@ -16,12 +18,23 @@ Commands:
   validate FILE...   Check level files: the file format and the level rules. Prints
                      "FILE: ok" for a good file, else one line per problem:
                      "FILE: node ID: RULE", or "FILE: PROBLEM" when no node applies.
-  run FILE [--data-dir DIR]
+  run FILE [--data-dir DIR] [--verbose]
                      Run a scenario on the game scene, headless, and print a JSON
                      report; see "tarvelle-sim run --help".
+  generate --level N [--seed S] [--screen WxH] [--count K]
+                     Print the level the game makes for level N as a level file;
+                     see "tarvelle-sim generate --help" for raw generator runs.
+  balance --levels A-B --runs R --bot DIFFICULTY [--seed S] [--max-minutes M] [--jobs N]
+                     Match a bot against each level R times, headless, and print
+                     wins, losses, unfinished and median minutes per level; see
+                     "tarvelle-sim balance --help".
   profile read FILE  Print the profile file FILE as JSON.
   profile write FILE [--unlocked N] [--points P] [--ticks T] [--kind K]
                      Write a profile file; see "tarvelle-sim profile --help".
+  profile read-cloud FILE
+                     Print the cloud record (saved-game bytes) in FILE as JSON.
+  profile write-cloud FILE [--progress N] [--classic M]
+                     Write a cloud record file.
 
 Options:
   -h, --help         Show this help and exit.
@@ -52,6 +65,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     if (command == "run") {
         return RunRun(rest, out, err);
+    }
+    if (command == "generate") {
+        return RunGenerate(rest, out, err);
+    }
+    if (command == "balance") {
+        return RunBalance(rest, out, err);
     }
     if (command == "profile") {
         return RunProfile(rest, out, err);

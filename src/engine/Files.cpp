@@ -67,8 +67,10 @@ void WriteTextAtomic(const fs::path& path, std::string_view text) {
     if (!folder.empty()) {
         CreateDirectories(folder);
     }
+    // One fixed name per file: a write cut off by the end of the process leaves at most this one
+    // file behind, and the next write of the same file starts it afresh.
     fs::path temporary = path;
-    temporary += ".tmp-" + std::to_string(::getpid());
+    temporary += ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Fail("Creating", temporary, errno);

@@ -2,10 +2,13 @@
 
 #include "engine/SceneObject.h"
 #include "levels/LevelGeneratorParams.h"
+#include "levels/generation/LevelDataValidator.h"
+#include "levels/generation/LevelGenerator.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
 #include "presentation/EdgeController.h"
+#include "profile/GameManager.h"
 
 #include <stdexcept>
 #include <string>
@@ -13,12 +16,84 @@
 namespace tarvelle {
 
 LevelData LevelBuilder::GetRandomLevelData(std::int32_t levelNumber) {
-    throw std::runtime_error("Level " + std::to_string(levelNumber) +
-                             " has to be generated, and this build cannot generate levels yet.");
+    LevelGenerator generator(GetEngine());
+    LevelData level = GenerateUntilAccepted(
+        generator, [&]() -> const LevelGeneratorParams& { return GetRandomGeneratedLevelParams(levelNumber); },
+        IsPlayableGeneratedLevel);
+    level.Id = levelNumber;
+    return level;
+}
+
+LevelData LevelBuilder::GenerateUntilAccepted(LevelGenerator& generator,
+                                              const std::function<const LevelGeneratorParams&()>& drawParams,
+                                              const std::function<bool(const LevelData&)>& accept) {
+    LevelData level;
+    for (int attempt = 0; attempt < MaxGenerationAttempts; ++attempt) {
+        level = generator.GenerateLevel(drawParams());
+        if (accept(level)) {
+            break;
+        }
+    }
+    return level;
+}
+
+bool LevelBuilder::IsPlayableGeneratedLevel(const LevelData& level) {
+    return LevelDataValidator::HasLevelEnoughAIPlayers(level.Nodes) &&
+           LevelDataValidator::EnoughAdditionalNodes(level.Nodes, level.AdditionalStartNodes);
 }
 
 LevelGeneratorParams& LevelBuilder::GetRandomGeneratedLevelParams() {
-    throw std::runtime_error("This build cannot draw generator parameters yet.");
+    return GetRandomGeneratedLevelParams(GameManager::Require().SelectedLevel());
+}
+
+LevelGeneratorParams& LevelBuilder::GetRandomGeneratedLevelParams(std::int32_t levelNumber) {
+    if (_levelParams == nullptr) {
+        throw std::logic_error("The level builder has no LevelGeneratorParams to fill; set _levelParams.");
+    }
+    engine::Random& random = GetEngine().GetRandom();
+
+    LevelSize size = LevelSize::Small;
+    if (levelNumber >= 10) {
+        const int r = random.Range(0, 100);
+        size = r <= 14 ? LevelSize::Small : r <= 49 ? LevelSize::Medium : LevelSize::Big;
+    } else if (levelNumber >= 5) {
+        size = random.Range(0, 2) == 0 ? LevelSize::Small : LevelSize::Medium;
+    }
+
+    const LevelLayout layout = random.Range(0, 10) == 0 ? LevelLayout::Grid : LevelLayout::Free;
+
+    std::int32_t players = 0;
+    switch (size) {
+    case LevelSize::Small:
+        players = random.Range(2, 4);
+        break;
+    case LevelSize::Medium:
+        players = random.Range(2, 5);
+        break;
+    case LevelSize::Big:
+        players = random.Range(4, 7);
+        break;
+    }
+
+    // Brutal is never drawn.
+    int difficulty = static_cast<int>(AIDifficulty::Primitive);
+    if (levelNumber >= 101) {
+        difficulty = random.Range(3, 4);
+    } else if (levelNumber >= 76) {
+        difficulty = random.Range(2, 4);
+    } else if (levelNumber >= 21) {
+        difficulty = random.Range(1, 4);
+    } else if (levelNumber >= 11) {
+        difficulty = random.Range(0, 3);
+    } else if (levelNumber >= 6) {
+        difficulty = random.Range(0, 2);
+    }
+
+    _levelParams->LevelSize = size;
+    _levelParams->LevelLayout = layout;
+    _levelParams->PlayerCount = players;
+    _levelParams->AIDifficulty = static_cast<AIDifficulty>(difficulty);
+    return *_levelParams;
 }
 
 LevelGraph LevelBuilder::CreateLevel(const LevelData& levelData) {

@@ -8,6 +8,7 @@
 #include "match/LevelGraph.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace tarvelle {
 
 class EdgeController;
 class LevelController;
+class LevelGenerator;
 class LevelGeneratorParams;
 class NodeController;
 
@@ -29,9 +31,23 @@ public:
     LevelGeneratorParams* _levelParams = nullptr;
     LevelController* _levelController = nullptr;
 
-    // A generated level whose Id is levelNumber.
+    static constexpr int MaxGenerationAttempts = 99;
+
+    // A generated level whose Id is levelNumber: the first of up to MaxGenerationAttempts
+    // generations, each with fresh parameters for levelNumber, that has computer players and an
+    // extra start node for every start node; else the last one. Moves the main camera.
     [[nodiscard]] LevelData GetRandomLevelData(std::int32_t levelNumber);
+    // Fills _levelParams with fresh draws for the game manager's selected level and returns it.
     LevelGeneratorParams& GetRandomGeneratedLevelParams();
+    // The same draws for the given level number.
+    LevelGeneratorParams& GetRandomGeneratedLevelParams(std::int32_t levelNumber);
+
+    // The attempts of GetRandomLevelData with the parameters and the acceptance test given.
+    [[nodiscard]] static LevelData GenerateUntilAccepted(LevelGenerator& generator,
+                                                         const std::function<const LevelGeneratorParams&()>& drawParams,
+                                                         const std::function<bool(const LevelData&)>& accept);
+    // What a generated level needs to be kept: a computer player and enough extra start nodes.
+    [[nodiscard]] static bool IsPlayableGeneratedLevel(const LevelData& level);
     LevelGraph CreateLevel(const LevelData& levelData);
     // Destroys every object under the two containers.
     void ClearLevel();

@@ -1,13 +1,13 @@
 #include "match/Constants.h"
 
+#include "services/ProductSettings.h"
+
 namespace tarvelle {
 
-// PLACEHOLDERS: the publisher replaces these four addresses before a release.
-// The .invalid domain can never resolve, so an unreplaced link fails visibly instead of
-// opening someone else's page.
-const std::string_view Constants::RateGameLinkGooglePlay = "https://example.invalid/placeholder-store-page";
-const std::string_view Constants::MoreGamesLink = "https://example.invalid/placeholder-developer-page";
-const std::string_view Constants::WebLink = "https://example.invalid/placeholder-web-site";
-const std::string_view Constants::MusicWebLink = "https://example.invalid/placeholder-music-author";
+// The publisher's values; see ProductSettings.
+const std::string_view Constants::RateGameLinkGooglePlay = ProductSettings::RateGameLinkGooglePlay;
+const std::string_view Constants::MoreGamesLink = ProductSettings::MoreGamesLink;
+const std::string_view Constants::WebLink = ProductSettings::WebLink;
+const std::string_view Constants::MusicWebLink = ProductSettings::MusicWebLink;
 
 } // namespace tarvelle

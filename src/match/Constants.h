@@ -43,7 +43,7 @@ public:
     static constexpr std::string_view RatePerformedPref = "RATE_PERFORMED_PREF";
     static constexpr std::string_view WinCountPref = "WIN_COUNT_PREF";
 
-    // Product settings chosen by the publisher; their values live in Constants.cpp only.
+    // Product settings chosen by the publisher; their values live in ProductSettings.
     static const std::string_view RateGameLinkGooglePlay;
     static const std::string_view MoreGamesLink;
     static const std::string_view WebLink;

@@ -6,7 +6,6 @@
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "levels/LevelBuilder.h"
-#include "levels/LevelPersister.h"
 #include "match/Constants.h"
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
@@ -67,23 +66,6 @@ void LevelController::InitLevel() {
         SetDualMode();
     }
     UpdateBonusNodeFeatureActivation();
-}
-
-void LevelController::LoadLevelData() {
-    GameManager& manager = GameManager::Require();
-    const std::int32_t n = manager.SelectedLevel();
-    engine::Engine& engine = GetEngine();
-    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
-    LevelData loaded;
-    if (LevelPersister::CanLoadFromFile(storage, n)) {
-        loaded = LevelPersister::LoadLevel(storage, n);
-    } else {
-        loaded = _levelBuilder->GetRandomLevelData(n);
-        LevelPersister::SaveLevel(storage, loaded);
-    }
-    _levelData = std::move(loaded);
-    _hasLevelData = true;
-    manager.ActualLevel = _levelData;
 }
 
 std::int32_t LevelController::GetActualLevelId() const {

@@ -1,10 +1,16 @@
-// The match controller's restart in place and its changes to another level.
+// The match controller's loading of the selected level, its restart in place and its changes to
+// another level.
 
 #include "ai/AIDifficultyManager.h"
 #include "ai/RandomTargetAi.h"
 #include "analytics/Analytics.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "levels/LevelBuilder.h"
+#include "levels/LevelFileError.h"
+#include "levels/LevelPersister.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
@@ -13,9 +19,49 @@
 #include "presentation/EdgeController.h"
 #include "profile/GameManager.h"
 
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 namespace tarvelle {
+
+namespace {
+
+// A stored generated level that cannot be read or breaks the level rules must not leave the
+// player stuck on that level: it is reported and made again.
+std::optional<LevelData> LoadStoredGeneratedLevel(const LevelStorage& storage, std::int32_t levelNumber) {
+    std::string problem;
+    try {
+        return LevelPersister::LoadLevel(storage, levelNumber);
+    } catch (const LevelFileError& e) {
+        problem = e.what();
+    } catch (const engine::FileError& e) {
+        problem = e.what();
+    }
+    engine::Log::Error("The stored level " + std::to_string(levelNumber) + " cannot be played (" + problem +
+                       "); it is generated anew.");
+    return std::nullopt;
+}
+
+} // namespace
+
+void LevelController::LoadLevelData() {
+    GameManager& manager = GameManager::Require();
+    const std::int32_t n = manager.SelectedLevel();
+    engine::Engine& engine = GetEngine();
+    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
+    std::optional<LevelData> loaded;
+    if (LevelPersister::CanLoadFromFile(storage, n)) {
+        loaded = n > Constants::LevelCount ? LoadStoredGeneratedLevel(storage, n) : LevelPersister::LoadLevel(storage, n);
+    }
+    if (!loaded) {
+        loaded = _levelBuilder->GetRandomLevelData(n);
+        LevelPersister::SaveLevel(storage, *loaded);
+    }
+    _levelData = std::move(*loaded);
+    _hasLevelData = true;
+    manager.ActualLevel = _levelData;
+}
 
 void LevelController::RestartLevel() {
     Analytics::SendEventLevelRestart(_levelData.Id, static_cast<std::int32_t>(_levelData.Nodes.size()));

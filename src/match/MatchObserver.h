@@ -8,6 +8,7 @@ namespace tarvelle {
 
 class NodeController;
 class PlayerController;
+class RandomTargetAi;
 class UnitController;
 
 // What a node held just before or just after a unit reached it.
@@ -29,6 +30,8 @@ public:
     virtual void OnNodeHit(const NodeController& /*node*/, const UnitController& /*unit*/,
                            const NodeSnapshot& /*before*/, const NodeSnapshot& /*after*/) {}
     virtual void OnShieldGrow(const NodeController& /*node*/) {}
+    // A computer opponent planned; acted tells whether it gave its nodes targets this time.
+    virtual void OnPlan(const RandomTargetAi& /*ai*/, bool /*acted*/) {}
 };
 
 } // namespace tarvelle

@@ -12,6 +12,7 @@
 #include "engine/Physics2D.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UiSystem.h"
 #include "input/InputController.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelGeneratorParams.h"
@@ -36,8 +37,13 @@
 #include "scenes/ConquerAnimTimer.h"
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneSounds.h"
+#include "scenes/GameServicePanels.h"
+#include "scenes/SkipAndRatePanels.h"
 #include "services/GpgsAuthenticator.h"
+#include "services/GpgsPanelIos.h"
 #include "services/PlayGamesScript.h"
+#include "services/ServicePanels.h"
+#include "services/local/LocalGameService.h"
 
 #include <string>
 
@@ -166,8 +172,11 @@ std::shared_ptr<engine::AudioMixer> MakeMixer() {
 
 GameManager& BuildSurvivors(Engine& engine, const std::shared_ptr<engine::AudioMixer>& mixer) {
     SceneObject& services = engine.CreateObject("Game Services");
+    // The service first: the authenticator configures it once before its first frame.
+    services.AddComponent<LocalGameService>();
     services.AddComponent<GpgsAuthenticator>();
     auto& playGames = services.AddComponent<PlayGamesScript>();
+    services.AddComponent<GpgsPanelIos>();
 
     SceneObject& managerObject = engine.CreateObject("Game Manager");
     auto& manager = managerObject.AddComponent<GameManager>();
@@ -179,6 +188,7 @@ GameManager& BuildSurvivors(Engine& engine, const std::shared_ptr<engine::AudioM
             std::make_unique<JsonLinesAnalyticsSink>(engine.DataFolder() / JsonLinesAnalyticsSink::FileName,
                                                      [&engine] { return engine.GetTime().WallNow(); });
     }
+    BuildAdService(engine);
     return manager;
 }
 
@@ -205,6 +215,11 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     camera.orthographicSize = 10.0f;
     auto& cameraController = cameraObject.AddComponent<CameraController>();
 
+    // Before the players: it starts first, so on a level change it has moved its restart counts to
+    // the new level before the opponents initialise for it.
+    SceneObject& aiObject = engine.CreateObject("AI Difficulty");
+    auto& aiManager = aiObject.AddComponent<AIDifficultyManager>();
+
     std::vector<PlayerController*> players;
     for (int id = 0; id < PlayerCount; ++id) {
         SceneObject& object = engine.CreateObject("Player " + std::to_string(id));
@@ -213,6 +228,7 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
         player.ID = id;
         if (id > 0) {
             auto& ai = object.AddComponent<RandomTargetAi>();
+            ai._aiManager = &aiManager;
             ai.SetEnabled(options.computerPlayers);
         }
         players.push_back(&player);
@@ -241,8 +257,6 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     auto& bonusPanel = menus.AddComponent<BonusNodeTutorialPanel>();
     SceneObject& inputObject = engine.CreateObject("Input");
     auto& input = inputObject.AddComponent<InputController>();
-    SceneObject& aiObject = engine.CreateObject("AI Difficulty");
-    auto& aiManager = aiObject.AddComponent<AIDifficultyManager>();
 
     SceneObject& controllerObject = engine.CreateObject("Level Controller");
     auto& audio = controllerObject.AddComponent<engine::AudioSource>();
@@ -269,6 +283,10 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
 
     builder._levelController = &controller;
     colorSelector._levelController = &controller;
+
+    engine.CreateObject("UI System").AddComponent<engine::UiSystem>();
+    BuildSkipAndRatePanels(engine, panels::AddCanvas(engine, "Menu Canvas", nullptr, 0), controller);
+    BuildGameServicePanels(engine);
     manager._levelController = &controller;
     if (survivor != nullptr) {
         survivor->_levelController = &controller;

@@ -636,6 +636,19 @@ TEST_F(TarvelleSimRunTest, InlineLevelRecordIsPlayedForLowAndHighLevelNumbers) {
     }
 }
 
+TEST_F(TarvelleSimRunTest, InformationLinesShowOnlyWhenVerbose) {
+    // Opening a stored generated level logs the file it reads at information level.
+    const fs::path file = Write("stored.json", {{"level", LevelRecord(DuelLevel(51))},
+                                                {"start", false},
+                                                {"until", {{"gameSeconds", 0.1}}}});
+    const testing::SimResult quiet = Sim({"run", file.string()});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    const testing::SimResult verbose = Sim({"run", file.string(), "--verbose"});
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("level_51"), std::string::npos) << verbose.err;
+}
+
 // ----- data folder
 
 TEST_F(TarvelleSimRunTest, DataDirKeepsProfileSettingsAndAnalyticsForTheNextRun) {
@@ -787,6 +800,7 @@ TEST_F(TarvelleSimRunTest, BonusesCountOnlyWhileSwitchedOn) {
 TEST_F(TarvelleSimRunTest, SetupIsAppliedThroughTheNodesBeforeTheStart) {
     const json scenario = {
         {"level", LevelRecord(DuelLevel(3))},
+        {"computerPlayers", false},
         {"setup",
          {{{"node", 2}, {"owner", 2}, {"units", 7}, {"shields", 4}},
           {{"node", 1}, {"owner", nullptr}, {"shields", 1}},
@@ -809,7 +823,9 @@ TEST_F(TarvelleSimRunTest, SetupIsAppliedThroughTheNodesBeforeTheStart) {
 }
 
 TEST_F(TarvelleSimRunTest, WithoutStartTheMatchWaitsInInitUntilTheGivenTime) {
+    // Computer players act once at their start even before the match starts; here they are off.
     const json report = RunHere({{"level", LevelRecord(DuelLevel(3))},
+                                 {"computerPlayers", false},
                                  {"start", false},
                                  {"until", {{"gameSeconds", 2}}},
                                  {"events", "all"}});
@@ -882,6 +898,7 @@ TEST_F(TarvelleSimRunTest, ActionsShowUpAsStateEventsAndInTheReport) {
 TEST_F(TarvelleSimRunTest, OrdersSetAndClearTargetsAtTheirTime) {
     const json scenario = {
         {"level", LevelRecord(DuelLevel(3))},
+        {"computerPlayers", false},
         {"setup", {{{"node", 2}, {"shields", 50}}}},
         {"orders",
          {{{"at", 1.0}, {"node", 0}, {"target", 2}},
@@ -909,6 +926,85 @@ TEST_F(TarvelleSimRunTest, OrdersSetAndClearTargetsAtTheirTime) {
     }
     EXPECT_EQ(report["nodes"][0]["target"], nullptr);
     EXPECT_EQ(report["nodes"][1]["target"], 2);
+}
+
+// ----- bots and plannings
+
+// The human's node and a computer node, each next to a neutral node of its own, at a difficulty.
+json BotLevel(AIDifficulty difficulty) {
+    LevelData level =
+        MakeLevel(3, {{-4, 0, 1, 0, {2}}, {4, 0, 2, 0, {3}}, {-4, 3, 0, 500, {}}, {4, 3, 0, 500, {}}});
+    level.AiDifficulty = difficulty;
+    return LevelRecord(level);
+}
+
+TEST_F(TarvelleSimRunTest, HumanBotGivesTheHumansNodesTargetsAndPlansAtItsOwnDifficulty) {
+    const json report = RunHere({{"level", BotLevel(AIDifficulty::Primitive)},
+                                 {"humanBot", "Brutal"},
+                                 {"until", {{"gameSeconds", 20}}},
+                                 {"events", {"plan", "target"}}});
+    ExpectReportShape(report);
+    std::map<int, int> plans;
+    std::map<int, int> acted;
+    for (const json& e : EventsOf(report, "plan")) {
+        const int player = e["player"];
+        ++plans[player];
+        acted[player] += e["acted"].get<bool>() ? 1 : 0;
+        EXPECT_EQ(e["difficulty"], player == 0 ? "Brutal" : "Primitive") << e.dump();
+    }
+    // Brutal plans every 1.5 to 2.5 s and acts on every second; Primitive plans every 14 to 15 s.
+    EXPECT_GE(plans[0], 8);
+    EXPECT_LE(plans[0], 14);
+    EXPECT_GE(acted[0], plans[0] / 2);
+    EXPECT_LE(plans[1], 3);
+    // Its first move goes to its neutral neighbour, as the computer's does, through the node itself.
+    const json targets = EventsOf(report, "target");
+    const auto humanTarget =
+        std::find_if(targets.begin(), targets.end(), [](const json& e) { return e["node"] == 0; });
+    ASSERT_NE(humanTarget, targets.end()) << targets.dump();
+    EXPECT_EQ((*humanTarget)["target"], 2);
+    EXPECT_EQ((*humanTarget)["owner"], 0);
+    EXPECT_EQ(report["nodes"][0]["target"], 2);
+}
+
+TEST_F(TarvelleSimRunTest, HumanBotKeepsItsDifficultyWhileRestartsLowerTheComputers) {
+    const json report = RunHere({{"level", BotLevel(AIDifficulty::Hard)},
+                                 {"humanBot", "Hard"},
+                                 {"actions",
+                                  {{{"at", 1.0}, {"do", "restart"}},
+                                   {{"at", 2.0}, {"do", "restart"}},
+                                   {{"at", 3.0}, {"do", "restart"}}}},
+                                 {"until", {{"gameSeconds", 4}}},
+                                 {"events", {"plan"}}});
+    json lastOf = json::object();
+    for (const json& e : EventsOf(report, "plan")) {
+        lastOf[std::to_string(e["player"].get<int>())] = e;
+    }
+    ASSERT_TRUE(lastOf.contains("0") && lastOf.contains("1")) << report["events"].dump();
+    EXPECT_EQ(lastOf["0"]["difficulty"], "Hard");
+    EXPECT_EQ(lastOf["1"]["difficulty"], "Medium");
+    // Every restart re-initialises the bot too, and it acts at once.
+    EXPECT_GE(lastOf["0"]["t"].get<double>(), 3.0);
+    EXPECT_TRUE(lastOf["0"]["acted"].get<bool>());
+}
+
+TEST_F(TarvelleSimRunTest, HumanBotWinsAgainstIdleComputersAndNothingPlansWithoutIt) {
+    const json level = LevelRecord(DuelLevel(3));
+    const json won = RunHere({{"level", level},
+                              {"computerPlayers", false},
+                              {"humanBot", "Brutal"},
+                              {"until", {{"end", true}, {"maxGameSeconds", 600}}},
+                              {"events", {"plan", "state"}}});
+    EXPECT_EQ(won["state"], "Ended");
+    EXPECT_EQ(won["endReason"], "Win");
+    for (const json& e : EventsOf(won, "plan")) {
+        EXPECT_EQ(e["player"], 0) << e.dump();
+    }
+    const json idle = RunHere({{"level", level},
+                               {"computerPlayers", false},
+                               {"until", {{"gameSeconds", 30}}},
+                               {"events", {"plan"}}});
+    EXPECT_EQ(idle["events"], json::array());
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TEST_F(TarvelleSimTest, HelpListsOnlyTheCommandsThatExist) {
         EXPECT_NE(result.out.find("validate FILE..."), std::string::npos) << result.out;
         EXPECT_NE(result.out.find("run FILE"), std::string::npos) << result.out;
         EXPECT_EQ(result.err, "");
-        for (const char* unbuilt : {"generate", "balance", "bench", "play"}) {
+        EXPECT_NE(result.out.find("balance --levels A-B"), std::string::npos) << result.out;
+        for (const char* unbuilt : {"bench", "play"}) {
             EXPECT_EQ(result.out.find(unbuilt), std::string::npos) << unbuilt;
         }
     }

@@ -1,0 +1,348 @@
+#include "BalanceCommand.h"
+
+#include "Scenario.h"
+#include "ScenarioRunner.h"
+#include "SimCommandLine.h"
+#include "TemporaryFolder.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "match/Constants.h"
+#include "match/LevelController.h"
+#include "profile/GameSave.h"
+#include "profile/GameSaveFile.h"
+#include "scenes/GameScene.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <iomanip>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace tarvelle::sim {
+
+namespace {
+
+constexpr const char* BalanceUsage =
+    R"(Usage: tarvelle-sim balance --levels A-B --runs R --bot DIFFICULTY [--seed S]
+                           [--max-minutes M] [--jobs N]
+
+Plays every level from A to B (or the one level A) R times, with a computer opponent of
+DIFFICULTY (Primitive, Easy, Medium, Hard or Brutal) as the human player against the
+level's own opponents, headless, and prints one line per level: the level's recorded
+difficulty, the wins, losses and unfinished matches of the bot, and the median game
+minutes to the end of the matches that ended ("-" when none did).
+
+  --seed S          Base seed of the matches (default 1). A level beyond the packaged
+                    ones is generated once from S and its number, and played in
+                    every run; each run has its own seed drawn from S, the level and
+                    the run, so the results are the same for the same S.
+  --max-minutes M   Game minutes after which a match counts as unfinished (default 30).
+  --jobs N          Matches played at the same time (default: one per core). The
+                    results do not depend on it.
+
+Exit status 0 after the runs, 1 when a level cannot be played, 2 on a usage error.
+)";
+
+// Runs task(i) for every i in [0, count) on `jobs` threads; the first failure is rethrown.
+// Matches log only warnings and errors here: the information lines of hundreds of
+// matches would bury them.
+void ForEachParallel(std::size_t count, int jobs, const std::function<void(std::size_t)>& task) {
+    std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto worker = [&] {
+        engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+        while (true) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= count) {
+                return;
+            }
+            try {
+                task(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+                next = count; // the others stop after their current match
+            }
+        }
+    };
+    const std::size_t threads =
+        std::min(static_cast<std::size_t>(std::max(jobs, 1)), std::max<std::size_t>(count, 1));
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (std::size_t t = 0; t < threads; ++t) {
+        pool.emplace_back(worker);
+    }
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+struct MatchEnd {
+    BalanceOutcome Outcome = BalanceOutcome::Unfinished;
+    double GameSeconds = 0.0;
+};
+
+MatchEnd PlayOne(const BalanceOptions& options, const LevelData& level, int run) {
+    Scenario scenario;
+    scenario.LevelNumber = level.Id;
+    // Later levels are stored files in the game; the run stores the one generated above.
+    if (level.Id > Constants::LevelCount) {
+        scenario.LevelRecord = level;
+    }
+    scenario.Seed = BalanceRunSeed(options.Seed, level.Id, run);
+    scenario.HumanBot = options.Bot;
+    scenario.UntilGameSeconds = options.MaxMinutes * 60.0;
+    scenario.UntilEnd = true;
+    const TemporaryFolder data("tarvelle-balance-run");
+    const nlohmann::ordered_json report = RunScenario(scenario, data.Path());
+    MatchEnd end;
+    end.GameSeconds = report["gameSeconds"].get<double>();
+    if (report["state"] == "Ended") {
+        end.Outcome = report["endReason"] == "Win" ? BalanceOutcome::Win : BalanceOutcome::Loss;
+    }
+    return end;
+}
+
+std::optional<double> Median(std::vector<double> values) {
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> ParsePositive(const std::string& text) {
+    std::istringstream in(text);
+    double value = 0.0;
+    in >> value;
+    if (!in || !in.eof() || !std::isfinite(value) || value <= 0.0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "A-B" or "A", 1 <= A <= B.
+bool ParseLevels(const std::string& text, BalanceOptions& options) {
+    const std::size_t dash = text.find('-');
+    const std::optional<int> first = ParseInt(text.substr(0, dash));
+    const std::optional<int> last = dash == std::string::npos ? first : ParseInt(text.substr(dash + 1));
+    if (!first || !last || *first < 1 || *last < *first) {
+        return false;
+    }
+    options.FirstLevel = *first;
+    options.LastLevel = *last;
+    return true;
+}
+
+} // namespace
+
+std::int32_t BalanceRunSeed(std::int32_t seed, std::int32_t level, int run) {
+    // splitmix64 over the three numbers: neighbouring runs and levels get unrelated seeds.
+    std::uint64_t x = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)) << 32) ^
+                      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(level)) << 12) ^
+                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(run));
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return static_cast<std::int32_t>(x & 0x7FFFFFFFu);
+}
+
+LevelData BalanceLevel(std::int32_t level, std::int32_t seed) {
+    const TemporaryFolder folder("tarvelle-balance-level");
+    GameSave profile;
+    profile.UnlockedMaxLevel = level;
+    GameSaveFile(folder.Path()).Save(profile);
+    engine::EngineConfig config;
+    config.dataFolder = folder.Path();
+    // Every level of a range draws from its own seed; from the base seed alone, levels whose
+    // parameters are drawn from the same ranges would all come out as one and the same level.
+    config.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(BalanceRunSeed(seed, level, -1)));
+    // Generated layouts depend on the screen; the matches run on the same one.
+    const Scenario defaults;
+    config.screen.width = defaults.ScreenWidth;
+    config.screen.height = defaults.ScreenHeight;
+    engine::Engine engine(config);
+    GameSceneOptions options;
+    options.openLevel = level;
+    options.computerPlayers = false;
+    engine.LoadSceneNow(RegisterGameScene(engine, options));
+    const LevelController* controller = LevelController::Instance();
+    if (controller == nullptr) {
+        throw std::logic_error("The game scene made no match controller.");
+    }
+    LevelData record = controller->CurrentLevelData();
+    engine.Shutdown();
+    return record;
+}
+
+std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options) {
+    const auto levelCount = static_cast<std::size_t>(options.LastLevel - options.FirstLevel + 1);
+    std::vector<LevelData> levels(levelCount);
+    ForEachParallel(levelCount, options.Jobs, [&](std::size_t i) {
+        levels[i] = BalanceLevel(options.FirstLevel + static_cast<std::int32_t>(i), options.Seed);
+    });
+
+    const auto runs = static_cast<std::size_t>(options.Runs);
+    std::vector<MatchEnd> ends(levelCount * runs);
+    ForEachParallel(ends.size(), options.Jobs, [&](std::size_t i) {
+        ends[i] = PlayOne(options, levels[i / runs], static_cast<int>(i % runs));
+    });
+
+    std::vector<BalanceLevelResult> results;
+    for (std::size_t l = 0; l < levelCount; ++l) {
+        BalanceLevelResult result;
+        result.Level = levels[l].Id;
+        result.Difficulty = levels[l].AiDifficulty;
+        std::vector<double> minutes;
+        for (std::size_t r = 0; r < runs; ++r) {
+            const MatchEnd& end = ends[l * runs + r];
+            switch (end.Outcome) {
+            case BalanceOutcome::Win:
+                ++result.Wins;
+                break;
+            case BalanceOutcome::Loss:
+                ++result.Losses;
+                break;
+            case BalanceOutcome::Unfinished:
+                ++result.Unfinished;
+                break;
+            }
+            if (end.Outcome != BalanceOutcome::Unfinished) {
+                minutes.push_back(end.GameSeconds / 60.0);
+            }
+        }
+        result.MedianMinutes = Median(std::move(minutes));
+        results.push_back(result);
+    }
+    return results;
+}
+
+void PrintBalance(const BalanceOptions& options, const std::vector<BalanceLevelResult>& results,
+                  std::ostream& out) {
+    out << "levels " << options.FirstLevel << "-" << options.LastLevel << ", " << options.Runs
+        << " runs each, bot " << DifficultyName(options.Bot) << ", seed " << options.Seed << ", at most "
+        << options.MaxMinutes << " game minutes\n";
+    out << "level  difficulty  wins  losses  unfinished  median minutes\n";
+    int wins = 0;
+    int losses = 0;
+    int unfinished = 0;
+    for (const BalanceLevelResult& r : results) {
+        std::ostringstream median;
+        if (r.MedianMinutes) {
+            median << std::fixed << std::setprecision(2) << *r.MedianMinutes;
+        } else {
+            median << "-";
+        }
+        out << std::setw(5) << r.Level << "  " << std::left << std::setw(10) << DifficultyName(r.Difficulty)
+            << std::right << "  " << std::setw(4) << r.Wins << "  " << std::setw(6) << r.Losses << "  "
+            << std::setw(10) << r.Unfinished << "  " << std::setw(14) << median.str() << "\n";
+        wins += r.Wins;
+        losses += r.Losses;
+        unfinished += r.Unfinished;
+    }
+    out << "total  " << std::setw(10) << ""
+        << "  " << std::setw(4) << wins << "  " << std::setw(6) << losses << "  " << std::setw(10)
+        << unfinished << "\n";
+}
+
+int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    BalanceOptions options;
+    options.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool levels = false;
+    bool runs = false;
+    bool bot = false;
+    const auto usageError = [&](const std::string& problem) {
+        err << "tarvelle-sim balance: " << problem << "\n\n" << BalanceUsage;
+        return ExitUsage;
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            out << BalanceUsage;
+            return ExitOk;
+        }
+        const bool known = argument == "--levels" || argument == "--runs" || argument == "--bot" ||
+                           argument == "--seed" || argument == "--max-minutes" || argument == "--jobs";
+        if (!known) {
+            return usageError("unexpected argument '" + argument + "'.");
+        }
+        if (i + 1 >= arguments.size()) {
+            return usageError(argument + " needs a value.");
+        }
+        const std::string& value = arguments[++i];
+        if (argument == "--levels") {
+            if (!ParseLevels(value, options)) {
+                return usageError("--levels takes A-B with 1 <= A <= B, or one level A; not '" + value +
+                                  "'.");
+            }
+            levels = true;
+        } else if (argument == "--runs") {
+            const std::optional<int> n = ParseInt(value);
+            if (!n || *n < 1) {
+                return usageError("--runs takes a whole number of at least 1, not '" + value + "'.");
+            }
+            options.Runs = *n;
+            runs = true;
+        } else if (argument == "--bot") {
+            const std::optional<AIDifficulty> difficulty = DifficultyFromName(value);
+            if (!difficulty) {
+                return usageError("--bot takes Primitive, Easy, Medium, Hard or Brutal, not '" + value +
+                                  "'.");
+            }
+            options.Bot = *difficulty;
+            bot = true;
+        } else if (argument == "--seed") {
+            const std::optional<int> n = ParseInt(value);
+            if (!n) {
+                return usageError("--seed takes a whole number, not '" + value + "'.");
+            }
+            options.Seed = *n;
+        } else if (argument == "--max-minutes") {
+            const std::optional<double> minutes = ParsePositive(value);
+            if (!minutes) {
+                return usageError("--max-minutes takes a positive number, not '" + value + "'.");
+            }
+            options.MaxMinutes = *minutes;
+        } else {
+            const std::optional<int> n = ParseInt(value);
+            if (!n || *n < 1) {
+                return usageError("--jobs takes a whole number of at least 1, not '" + value + "'.");
+            }
+            options.Jobs = *n;
+        }
+    }
+    if (!levels || !runs || !bot) {
+        return usageError("--levels, --runs and --bot are needed.");
+    }
+    try {
+        PrintBalance(options, PlayBalance(options), out);
+        return ExitOk;
+    } catch (const std::exception& e) {
+        err << "tarvelle-sim balance: " << e.what() << '\n';
+        return ExitFailed;
+    }
+}
+
+} // namespace tarvelle::sim

@@ -1,0 +1,53 @@
+// tarvelle-sim balance: plays a range of levels many times with a bot as the human player and
+// prints, per level, how the matches ended.
+#pragma once
+
+#include "levels/LevelData.h"
+#include "match/Enums.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tarvelle::sim {
+
+struct BalanceOptions {
+    std::int32_t FirstLevel = 1;
+    std::int32_t LastLevel = 1;
+    int Runs = 1;
+    AIDifficulty Bot = AIDifficulty::Medium;
+    std::int32_t Seed = 1;
+    double MaxMinutes = 30.0; // game minutes a match may last before it counts as unfinished
+    int Jobs = 1;             // matches played at the same time
+};
+
+enum class BalanceOutcome { Win, Loss, Unfinished };
+
+struct BalanceLevelResult {
+    std::int32_t Level = 0;
+    AIDifficulty Difficulty = AIDifficulty::Primitive; // as the level records it
+    int Wins = 0;
+    int Losses = 0;
+    int Unfinished = 0;
+    // Over the matches that ended, won or lost; none when no match ended.
+    std::optional<double> MedianMinutes;
+};
+
+// The seed of one match: the same for the same base seed, level and run, whatever else is played.
+[[nodiscard]] std::int32_t BalanceRunSeed(std::int32_t seed, std::int32_t level, int run);
+
+// The record of a level as the game opens it: the packaged file, or for a later level the one
+// the game generates on an engine seeded from the base seed and the level number.
+[[nodiscard]] LevelData BalanceLevel(std::int32_t level, std::int32_t seed);
+
+// Plays every run of every level, Jobs at a time; the results do not depend on Jobs.
+[[nodiscard]] std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options);
+
+void PrintBalance(const BalanceOptions& options, const std::vector<BalanceLevelResult>& results,
+                  std::ostream& out);
+
+int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+} // namespace tarvelle::sim

@@ -1,0 +1,210 @@
+#include "GenerateCommand.h"
+
+#include "SimCommandLine.h"
+#include "engine/Engine.h"
+#include "levels/LevelBuilder.h"
+#include "levels/LevelGeneratorParams.h"
+#include "levels/LevelJson.h"
+#include "levels/generation/LevelGenerationScene.h"
+#include "levels/generation/LevelGenerator.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string_view>
+
+namespace tarvelle::sim {
+
+namespace {
+
+constexpr const char* GenerateUsage = R"(Usage: tarvelle-sim generate --level N [--seed S] [--screen WxH] [--count K]
+       tarvelle-sim generate --size SIZE --layout LAYOUT --players P --difficulty D
+                             [--seed S] [--screen WxH] [--count K]
+
+--level N     The level the game makes for level number N (1 or more): parameters drawn
+              for N, up to 99 attempts until one has computer players and an extra start
+              node for every start node, Id N.
+--size ...    One generator run with the parameters given, without any check, Id 0:
+                SIZE is Small, Medium or Big; LAYOUT is Grid or Free; P is the number of
+                players including the human player, 1 to 6; D is the computer players'
+                difficulty: Primitive, Easy, Medium, Hard, Brutal or 0 to 4.
+--seed S      Seed of the random source, 0 to 4294967295 (default 1).
+--screen WxH  Screen size in pixels (default 1280x720); free layouts fill the camera's
+              view, so the screen's shape changes them.
+--count K     Prints K levels made with the seeds S, S+1, ... (default 1).
+
+Prints each level as a compact level file on one line. Exit status 0 on success, 2 on a
+usage error.
+)";
+
+int UsageError(std::ostream& err, const std::string& problem) {
+    err << "tarvelle-sim generate: " << problem << "\n\n" << GenerateUsage;
+    return ExitUsage;
+}
+
+template <typename Integer>
+std::optional<Integer> ParseInteger(std::string_view text, Integer min, Integer max) {
+    Integer value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "WxH" with both at least one pixel.
+std::optional<engine::Screen> ParseScreen(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    constexpr int MaxPixels = 1 << 16;
+    const auto width = ParseInteger<int>(text.substr(0, x), 1, MaxPixels);
+    const auto height = ParseInteger<int>(text.substr(x + 1), 1, MaxPixels);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    engine::Screen screen;
+    screen.width = *width;
+    screen.height = *height;
+    return screen;
+}
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> ParseName(std::string_view text, const std::array<std::string_view, N>& names) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text == names[i]) {
+            return static_cast<Enum>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 3> SizeNames{"Small", "Medium", "Big"};
+constexpr std::array<std::string_view, 2> LayoutNames{"Grid", "Free"};
+constexpr std::array<std::string_view, 5> DifficultyNames{"Primitive", "Easy", "Medium", "Hard", "Brutal"};
+
+struct Request {
+    std::optional<std::int32_t> level;
+    std::optional<LevelSize> size;
+    std::optional<LevelLayout> layout;
+    std::optional<std::int32_t> players;
+    std::optional<AIDifficulty> difficulty;
+    std::uint32_t seed = 1;
+    engine::Screen screen;
+    std::uint32_t count = 1;
+};
+
+// Returns the problem, or nothing when the value was taken.
+std::optional<std::string> TakeValue(Request& request, const std::string& option, const std::string& value) {
+    const std::string bad = "option " + option + ": '" + value + "' is not ";
+    if (option == "--level") {
+        request.level = ParseInteger<std::int32_t>(value, 1, std::numeric_limits<std::int32_t>::max());
+        return request.level ? std::nullopt : std::optional(bad + "a level number of 1 or more.");
+    }
+    if (option == "--size") {
+        request.size = ParseName<LevelSize>(value, SizeNames);
+        return request.size ? std::nullopt : std::optional(bad + "a size: Small, Medium or Big.");
+    }
+    if (option == "--layout") {
+        request.layout = ParseName<LevelLayout>(value, LayoutNames);
+        return request.layout ? std::nullopt : std::optional(bad + "a layout: Grid or Free.");
+    }
+    if (option == "--players") {
+        request.players = ParseInteger<std::int32_t>(value, 1, HighestPlayerNumber);
+        return request.players ? std::nullopt : std::optional(bad + "a player count from 1 to 6.");
+    }
+    if (option == "--difficulty") {
+        request.difficulty = ParseName<AIDifficulty>(value, DifficultyNames);
+        if (!request.difficulty) {
+            if (const auto number = ParseInteger<int>(value, 0, static_cast<int>(DifficultyNames.size()) - 1)) {
+                request.difficulty = static_cast<AIDifficulty>(*number);
+            }
+        }
+        return request.difficulty ? std::nullopt
+                                  : std::optional(bad + "a difficulty: Primitive, Easy, Medium, Hard, Brutal or 0 to 4.");
+    }
+    if (option == "--seed") {
+        const auto seed = ParseInteger<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
+        request.seed = seed.value_or(0);
+        return seed ? std::nullopt : std::optional(bad + "a seed from 0 to 4294967295.");
+    }
+    if (option == "--screen") {
+        const auto screen = ParseScreen(value);
+        request.screen = screen.value_or(engine::Screen{});
+        return screen ? std::nullopt : std::optional(bad + "a screen size WxH in pixels, such as 720x1280.");
+    }
+    const auto count = ParseInteger<std::uint32_t>(value, 1, 1000000);
+    request.count = count.value_or(1);
+    return count ? std::nullopt : std::optional(bad + "a count from 1 to 1000000.");
+}
+
+} // namespace
+
+int RunGenerate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    static const std::array<std::string_view, 8> Options{"--level",      "--size", "--layout", "--players",
+                                                         "--difficulty", "--seed", "--screen", "--count"};
+    Request request;
+    std::map<std::string, bool> seen;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "-h" || option == "--help") {
+            out << GenerateUsage;
+            return ExitOk;
+        }
+        if (std::find(Options.begin(), Options.end(), option) == Options.end()) {
+            return UsageError(err, "unknown argument '" + option + "'.");
+        }
+        if (seen[option]) {
+            return UsageError(err, "option " + option + " is given twice.");
+        }
+        seen[option] = true;
+        if (i + 1 == arguments.size()) {
+            return UsageError(err, "option " + option + " needs a value.");
+        }
+        if (const auto problem = TakeValue(request, option, arguments[++i])) {
+            return UsageError(err, *problem);
+        }
+    }
+    const bool anyParameter = request.size || request.layout || request.players || request.difficulty;
+    const bool allParameters = request.size && request.layout && request.players && request.difficulty;
+    if (request.level && anyParameter) {
+        return UsageError(err, "give either --level or the generator parameters, not both.");
+    }
+    if (!request.level && !allParameters) {
+        return UsageError(err, anyParameter ? "a raw run needs all of --size, --layout, --players and --difficulty."
+                                            : "give --level N or the generator parameters.");
+    }
+    if (static_cast<std::uint64_t>(request.seed) + request.count - 1 > std::numeric_limits<std::uint32_t>::max()) {
+        return UsageError(err, "the seeds S to S+K-1 must stay below 4294967296.");
+    }
+
+    engine::EngineConfig config;
+    config.screen = request.screen;
+    engine::Engine engine(config);
+    const LevelGenerationScene scene(engine);
+    LevelGenerator generator(engine);
+    LevelGeneratorParams& params = scene.Params();
+    for (std::uint32_t k = 0; k < request.count; ++k) {
+        engine.GetRandom().Seed(static_cast<std::uint64_t>(request.seed) + k);
+        LevelData level;
+        if (request.level) {
+            level = scene.Builder().GetRandomLevelData(*request.level);
+        } else {
+            params.LevelSize = *request.size;
+            params.LevelLayout = *request.layout;
+            params.PlayerCount = *request.players;
+            params.AIDifficulty = *request.difficulty;
+            level = generator.GenerateLevel(params);
+        }
+        out << LevelJson::Serialize(level) << '\n';
+    }
+    return ExitOk;
+}
+
+} // namespace tarvelle::sim

@@ -1,0 +1,600 @@
+#include "services/local/LocalGameService.h"
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "engine/Text.h"
+#include "services/ServicePanels.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <utility>
+
+namespace tarvelle {
+
+namespace {
+
+constexpr int ScreensSortingOrder = 1000;
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+// ----- lifecycle
+
+void LocalGameService::Awake() {
+    // A scene loaded again brings a second copy, which goes with its object; the first stays in use.
+    if (GameService::Of(GetEngine()) != nullptr) {
+        return;
+    }
+    GetEngine().Instances<GameService>().assign(1, this);
+    _folder = AccountFolder;
+    if (_folder.empty() && !GetEngine().DataFolder().empty()) {
+        _folder = GetEngine().DataFolder() / FolderName;
+    }
+    if (!_folder.empty()) {
+        _account = LocalGameAccount::Load(_folder);
+    }
+}
+
+void LocalGameService::OnDestroy() {
+    auto& slot = GetEngine().Instances<GameService>();
+    if (!slot.empty() && slot.front() == this) {
+        slot.clear();
+    }
+    _answers.clear();
+}
+
+void LocalGameService::Update() {
+    if (_answers.empty()) {
+        return;
+    }
+    const int frame = GetEngine().GetTime().FrameCount();
+    // Requests come in frame order, so the answers due now are the front of the queue. Answers
+    // asked for while these run wait for the next frame.
+    _delivering.clear();
+    const auto ready = std::find_if(_answers.begin(), _answers.end(),
+                                    [frame](const Answer& a) { return a.askedInFrame >= frame; });
+    std::move(_answers.begin(), ready, std::back_inserter(_delivering));
+    _answers.erase(_answers.begin(), ready);
+    for (Answer& answer : _delivering) {
+        answer.deliver();
+    }
+    _delivering.clear();
+}
+
+void LocalGameService::Post(std::function<void()> deliver) {
+    _answers.push_back({GetEngine().GetTime().FrameCount(), std::move(deliver)});
+}
+
+void LocalGameService::Persist() {
+    if (_folder.empty()) {
+        return;
+    }
+    try {
+        _account.Save(_folder);
+    } catch (const engine::FileError& e) {
+        // The account in memory stays right and is written again with the next change.
+        engine::Log::Warning(std::string("The game service account could not be stored: ") + e.what());
+    }
+}
+
+void LocalGameService::DebugLog(const std::string& text) const {
+    if (_debugLog) {
+        engine::Log::Info("[game service] " + text);
+    }
+}
+
+void LocalGameService::EditAccount(const std::function<void(LocalGameAccount&)>& edit) {
+    edit(_account);
+    Persist();
+}
+
+// ----- sign-in
+
+void LocalGameService::InitializeInstance(const GameServiceConfiguration& configuration) {
+    _savedGamesEnabled = configuration.enableSavedGames;
+    DebugLog(std::string("initialised, saved games ") + (_savedGamesEnabled ? "on" : "off"));
+}
+
+void LocalGameService::Authenticate(SignInInteractivity interactivity, SignInCallback callback) {
+    if (SignInFailure) {
+        const SignInStatus status = *SignInFailure;
+        DebugLog("sign-in fails with " + std::string(NameOf(status)));
+        PostAnswer(std::move(callback), status);
+        return;
+    }
+    if (_account.SignedIn) {
+        PostAnswer(std::move(callback), SignInStatus::Success);
+        return;
+    }
+    if (interactivity == SignInInteractivity::CanPromptOnce && _declinedThisRun) {
+        DebugLog("sign-in not prompted again after a decline");
+        PostAnswer(std::move(callback), SignInStatus::NotAuthenticated);
+        return;
+    }
+    _promptWaiters.push_back(std::move(callback));
+    SetShowing(EnsureScreens().signInPrompt, true);
+}
+
+void LocalGameService::AcceptSignIn() {
+    if (IsSignInPromptShowing()) {
+        _account.SignedIn = true;
+        Persist();
+        DebugLog("signed in as " + _account.PlayerName);
+        AnswerPrompt(SignInStatus::Success);
+    }
+}
+
+void LocalGameService::DeclineSignIn() {
+    if (IsSignInPromptShowing()) {
+        _declinedThisRun = true;
+        DebugLog("sign-in declined");
+        AnswerPrompt(SignInStatus::Canceled);
+    }
+}
+
+// Every sign-in that waited for the prompt gets the player's answer.
+void LocalGameService::AnswerPrompt(SignInStatus status) {
+    SetShowing(_screens.signInPrompt, false);
+    for (SignInCallback& waiter : _promptWaiters) {
+        PostAnswer(std::move(waiter), status);
+    }
+    _promptWaiters.clear();
+}
+
+void LocalGameService::SignOut() {
+    if (!_account.SignedIn) {
+        return;
+    }
+    _account.SignedIn = false;
+    Persist();
+    DebugLog("signed out");
+}
+
+LocalUser LocalGameService::GetLocalUser() const {
+    LocalUser user;
+    if (_activated && _account.SignedIn) {
+        user.authenticated = true;
+        user.id = _account.PlayerId;
+        user.userName = _account.PlayerName;
+    }
+    return user;
+}
+
+// ----- achievements and leaderboards
+
+void LocalGameService::ReportProgress(std::string_view achievementId, double percent,
+                                      ReportCallback callback) {
+    const bool accepted = _account.SignedIn && !achievementId.empty();
+    if (accepted) {
+        LocalAchievement& achievement = _account.Achievements[std::string(achievementId)];
+        // Progress only grows, as on the service: a lower report changes nothing.
+        achievement.Percent = std::max(achievement.Percent, std::clamp(percent, 0.0, 100.0));
+        Persist();
+    }
+    DebugLog("progress " + std::string(achievementId) + (accepted ? " reported" : " refused"));
+    PostAnswer(std::move(callback), accepted);
+}
+
+void LocalGameService::IncrementAchievement(std::string_view achievementId, std::int32_t steps,
+                                            ReportCallback callback) {
+    const bool accepted = _account.SignedIn && !achievementId.empty() && steps > 0;
+    if (accepted) {
+        LocalAchievement& achievement = _account.Achievements[std::string(achievementId)];
+        achievement.Steps = steps > std::numeric_limits<std::int32_t>::max() - achievement.Steps
+                                ? std::numeric_limits<std::int32_t>::max()
+                                : achievement.Steps + steps;
+        Persist();
+    }
+    PostAnswer(std::move(callback), accepted);
+}
+
+void LocalGameService::ReportScore(std::int64_t score, std::string_view leaderboardId,
+                                   ReportCallback callback) {
+    const bool accepted = _account.SignedIn && !leaderboardId.empty();
+    if (accepted) {
+        // A leaderboard keeps the player's best score.
+        const auto [it, added] = _account.Scores.try_emplace(std::string(leaderboardId), score);
+        if (!added) {
+            it->second = std::max(it->second, score);
+        }
+        Persist();
+    }
+    DebugLog("score " + std::to_string(score) + " for " + std::string(leaderboardId) +
+             (accepted ? " reported" : " refused"));
+    PostAnswer(std::move(callback), accepted);
+}
+
+void LocalGameService::LoadScores(std::string_view leaderboardId, LeaderboardStart /*start*/,
+                                  std::int32_t rowCount, LeaderboardCollection /*collection*/,
+                                  LeaderboardTimeSpan /*timeSpan*/, ScoresCallback callback) {
+    // One local player: every start, collection and span holds the same single entry.
+    DebugLog("scores of " + std::string(leaderboardId) + " asked");
+    LeaderboardScoreData data;
+    data.Id = std::string(leaderboardId);
+    data.Valid = _account.SignedIn && rowCount > 0 && !leaderboardId.empty();
+    if (data.Valid) {
+        if (const auto it = _account.Scores.find(leaderboardId); it != _account.Scores.end()) {
+            data.PlayerScore = LeaderboardScore{_account.PlayerId, it->second, FormatScore(it->second)};
+        }
+    }
+    PostAnswer(std::move(callback), data);
+}
+
+void LocalGameService::LoadLocalUserScore(std::string_view leaderboardId, LeaderboardTimeSpan /*timeSpan*/,
+                                          UserScoreCallback callback) {
+    const bool success = GetLocalUser().authenticated && !leaderboardId.empty();
+    std::int64_t value = 0;
+    if (const auto it = _account.Scores.find(leaderboardId); success && it != _account.Scores.end()) {
+        value = it->second;
+    }
+    PostAnswer(std::move(callback), success, value);
+}
+
+std::string LocalGameService::FormatScore(std::int64_t score) {
+    std::string digits = std::to_string(score);
+    const std::size_t first = digits.front() == '-' ? 1 : 0;
+    for (std::size_t i = digits.size(); i > first + 3; i -= 3) {
+        digits.insert(i - 3, 1, ',');
+    }
+    return digits;
+}
+
+void LocalGameService::ShowAchievementsUI() {
+    if (!_account.SignedIn) {
+        engine::Log::Warning("The achievements screen needs a signed-in player; sign in first.");
+        return;
+    }
+    std::vector<std::string> lines;
+    for (const auto& [id, achievement] : _account.Achievements) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.1f%%", achievement.Percent);
+        std::string line = id + ": " + (achievement.Percent >= 100.0 ? std::string("unlocked") : percent);
+        if (achievement.Steps > 0) {
+            line += ", " + std::to_string(achievement.Steps) + " steps";
+        }
+        lines.push_back(std::move(line));
+    }
+    if (lines.empty()) {
+        lines.emplace_back("No achievements yet");
+    }
+    Screens& screens = EnsureScreens();
+    screens.achievementsText->text = JoinLines(lines);
+    SetShowing(screens.achievements, true);
+}
+
+void LocalGameService::ShowLeaderboardUI() {
+    if (!_account.SignedIn) {
+        engine::Log::Warning("The leaderboard screen needs a signed-in player; sign in first.");
+        return;
+    }
+    std::vector<std::string> lines;
+    for (const auto& [id, score] : _account.Scores) {
+        lines.push_back(id + ": " + _account.PlayerName + " " + FormatScore(score));
+    }
+    if (lines.empty()) {
+        lines.emplace_back("No scores yet");
+    }
+    Screens& screens = EnsureScreens();
+    screens.leaderboardText->text = JoinLines(lines);
+    SetShowing(screens.leaderboard, true);
+}
+
+void LocalGameService::CloseAchievements() {
+    SetShowing(_screens.achievements, false);
+}
+
+void LocalGameService::CloseLeaderboard() {
+    SetShowing(_screens.leaderboard, false);
+}
+
+std::vector<std::string> LocalGameService::AchievementLines() const {
+    return IsAchievementsScreenShowing() ? SplitLines(_screens.achievementsText->text)
+                                         : std::vector<std::string>{};
+}
+
+std::vector<std::string> LocalGameService::LeaderboardLines() const {
+    return IsLeaderboardScreenShowing() ? SplitLines(_screens.leaderboardText->text)
+                                        : std::vector<std::string>{};
+}
+
+// ----- saved games
+
+SavedGameClient* LocalGameService::SavedGame() {
+    return _savedGamesEnabled ? this : nullptr;
+}
+
+bool LocalGameService::IsValidSavedGameName(std::string_view name) {
+    if (name.empty() || name.size() > MaxSavedGameNameLength || name == "." || name == "..") {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.';
+    });
+}
+
+SavedGameMetadata LocalGameService::MetadataOf(const std::string& name, bool open) const {
+    SavedGameMetadata metadata;
+    metadata.Filename = name;
+    metadata.IsOpen = open;
+    if (const auto it = _account.SavedGames.find(name); it != _account.SavedGames.end()) {
+        metadata.Description = it->second.Description;
+        metadata.TotalTimePlayed = std::chrono::milliseconds(it->second.PlayedMilliseconds);
+    }
+    return metadata;
+}
+
+std::optional<SavedGameRequestStatus>
+LocalGameService::SavedGameProblem(bool needsOpenGame, const SavedGameMetadata* game) const {
+    if (SavedGameFailure) {
+        return SavedGameFailure;
+    }
+    if (!_account.SignedIn) {
+        return SavedGameRequestStatus::AuthenticationError;
+    }
+    if (needsOpenGame &&
+        (game == nullptr || !game->IsOpen || !_account.SavedGames.contains(game->Filename))) {
+        return SavedGameRequestStatus::BadInputError;
+    }
+    return std::nullopt;
+}
+
+void LocalGameService::OpenWithAutomaticConflictResolution(std::string_view filename, DataSource /*source*/,
+                                                           ConflictResolutionStrategy /*strategy*/,
+                                                           OpenCallback callback) {
+    // One device writes this account, so there is never a conflict to settle.
+    std::optional<SavedGameRequestStatus> problem = SavedGameProblem(false, nullptr);
+    if (!problem && !IsValidSavedGameName(filename)) {
+        problem = SavedGameRequestStatus::BadInputError;
+    }
+    SavedGameMetadata metadata;
+    if (!problem) {
+        const std::string name(filename);
+        if (_account.SavedGames.try_emplace(name).second) {
+            Persist();
+        }
+        metadata = MetadataOf(name, true);
+    }
+    DebugLog("open " + std::string(filename) + ": " +
+             std::string(NameOf(problem.value_or(SavedGameRequestStatus::Success))));
+    PostAnswer(std::move(callback), problem.value_or(SavedGameRequestStatus::Success), metadata);
+}
+
+void LocalGameService::ReadBinaryData(const SavedGameMetadata& game, ReadCallback callback) {
+    const std::optional<SavedGameRequestStatus> problem = SavedGameProblem(true, &game);
+    std::vector<std::uint8_t> bytes;
+    if (!problem) {
+        bytes = _account.SavedGames.find(game.Filename)->second.Bytes;
+    }
+    PostAnswer(std::move(callback), problem.value_or(SavedGameRequestStatus::Success), bytes);
+}
+
+void LocalGameService::CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
+                                    std::vector<std::uint8_t> bytes, OpenCallback callback) {
+    const std::optional<SavedGameRequestStatus> problem = SavedGameProblem(true, &game);
+    SavedGameMetadata metadata;
+    if (!problem) {
+        LocalSavedGame& saved = _account.SavedGames.find(game.Filename)->second;
+        saved.Bytes = std::move(bytes);
+        if (update.Description) {
+            saved.Description = *update.Description;
+        }
+        if (update.PlayedTime) {
+            saved.PlayedMilliseconds = update.PlayedTime->count();
+        }
+        Persist();
+        metadata = MetadataOf(game.Filename, false);
+    }
+    DebugLog("commit " + game.Filename + ": " +
+             std::string(NameOf(problem.value_or(SavedGameRequestStatus::Success))));
+    PostAnswer(std::move(callback), problem.value_or(SavedGameRequestStatus::Success), metadata);
+}
+
+void LocalGameService::ShowSelectSavedGameUI(std::string title, std::uint32_t maxDisplayedSavedGames,
+                                             bool showCreate, bool showDelete, SelectCallback callback) {
+    std::optional<SelectUIStatus> problem;
+    if (!_account.SignedIn) {
+        problem = SelectUIStatus::AuthenticationError;
+    } else if (_selectCallback) {
+        // One selection at a time; the screen that is open keeps its caller.
+        problem = SelectUIStatus::InternalError;
+    }
+    if (problem) {
+        PostAnswer(std::move(callback), *problem, SavedGameMetadata{});
+        return;
+    }
+    _selectCallback = std::move(callback);
+    _savedGamesTitle = std::move(title);
+    _maxDisplayed = maxDisplayedSavedGames;
+    _showDelete = showDelete;
+    Screens& screens = EnsureScreens();
+    screens.savedGamesTitle->text = _savedGamesTitle;
+    screens.createButton->SetActive(showCreate);
+    FillSavedGamesList();
+    SetShowing(screens.savedGames, true);
+}
+
+void LocalGameService::FillSavedGamesList() {
+    engine::Engine& engine = GetEngine();
+    for (engine::SceneObject* row : std::vector<engine::SceneObject*>(_screens.savedGamesList->Children())) {
+        engine.Destroy(*row);
+    }
+    _listedGames.clear();
+    for (const auto& entry : _account.SavedGames) {
+        if (_listedGames.size() >= _maxDisplayed) {
+            break;
+        }
+        _listedGames.push_back(entry.first);
+    }
+    for (std::size_t i = 0; i < _listedGames.size(); ++i) {
+        const float y = 0.85f - 0.2f * static_cast<float>(i);
+        const LocalSavedGame& game = _account.SavedGames.find(_listedGames[i])->second;
+        const std::string label =
+            game.Description.empty() ? _listedGames[i] : _listedGames[i] + " - " + game.Description;
+        panels::AddButton(engine, *_screens.savedGamesList, "Saved Game " + std::to_string(i),
+                          panels::Centred({0.4f, y}, {420.0f, 56.0f}), label,
+                          [this, i] { SelectSavedGame(i); });
+        if (_showDelete) {
+            panels::AddButton(engine, *_screens.savedGamesList, "Delete " + std::to_string(i),
+                              panels::Centred({0.85f, y}, {120.0f, 56.0f}), "Delete",
+                              [this, i] { DeleteSavedGame(i); });
+        }
+    }
+}
+
+void LocalGameService::SelectSavedGame(std::size_t index) {
+    if (!_selectCallback || index >= _listedGames.size()) {
+        return;
+    }
+    SetShowing(_screens.savedGames, false);
+    Post([callback = std::move(*_selectCallback), metadata = MetadataOf(_listedGames[index], false)] {
+        callback(SelectUIStatus::SavedGameSelected, metadata);
+    });
+    _selectCallback.reset();
+}
+
+void LocalGameService::CreateSavedGame() {
+    if (!_selectCallback || !IsActiveCreate()) {
+        return;
+    }
+    std::string name;
+    do {
+        name = "save_" + std::to_string(++_createdGames);
+    } while (_account.SavedGames.contains(name));
+    SetShowing(_screens.savedGames, false);
+    Post([callback = std::move(*_selectCallback), metadata = MetadataOf(name, false)] {
+        callback(SelectUIStatus::SavedGameSelected, metadata);
+    });
+    _selectCallback.reset();
+}
+
+void LocalGameService::DeleteSavedGame(std::size_t index) {
+    if (!_selectCallback || !_showDelete || index >= _listedGames.size()) {
+        return;
+    }
+    _account.SavedGames.erase(_listedGames[index]);
+    Persist();
+    FillSavedGamesList();
+}
+
+void LocalGameService::CloseSavedGames() {
+    if (!_selectCallback) {
+        return;
+    }
+    SetShowing(_screens.savedGames, false);
+    Post([callback = std::move(*_selectCallback)] {
+        callback(SelectUIStatus::UserClosedUI, SavedGameMetadata{});
+    });
+    _selectCallback.reset();
+}
+
+// ----- screens
+
+bool LocalGameService::IsActiveCreate() const {
+    return _screens.createButton != nullptr && _screens.createButton->ActiveSelf();
+}
+
+void LocalGameService::SetShowing(engine::SceneObject* screen, bool showing) {
+    if (screen != nullptr) {
+        screen->SetActive(showing);
+    }
+}
+
+bool LocalGameService::IsShowing(const engine::SceneObject* screen) {
+    return screen != nullptr && screen->ActiveSelf();
+}
+
+bool LocalGameService::IsSignInPromptShowing() const {
+    return IsShowing(_screens.signInPrompt);
+}
+bool LocalGameService::IsAchievementsScreenShowing() const {
+    return IsShowing(_screens.achievements);
+}
+bool LocalGameService::IsLeaderboardScreenShowing() const {
+    return IsShowing(_screens.leaderboard);
+}
+bool LocalGameService::IsSavedGamesScreenShowing() const {
+    return IsShowing(_screens.savedGames);
+}
+
+LocalGameService::Screens& LocalGameService::EnsureScreens() {
+    if (_screens.root != nullptr) {
+        return _screens;
+    }
+    using panels::AddButton;
+    using panels::AddLabel;
+    using panels::AddPanel;
+    using panels::Centred;
+    engine::Engine& engine = GetEngine();
+    // A child of the service, so the screens survive scene loads with it.
+    engine::SceneObject& root =
+        panels::AddCanvas(engine, "Game Service Screens", &Object(), ScreensSortingOrder);
+    _screens.root = &root;
+
+    engine::SceneObject& prompt =
+        AddPanel(engine, root, "Sign-in Prompt", Centred({0.5f, 0.5f}, {640.0f, 320.0f}));
+    AddLabel(engine, prompt, "Question", Centred({0.5f, 0.7f}, {600.0f, 120.0f}),
+             "Sign in to the game service as " + _account.PlayerName + "?");
+    AddButton(engine, prompt, "Sign In", Centred({0.3f, 0.25f}, {220.0f, 64.0f}), "Sign in",
+              [this] { AcceptSignIn(); });
+    AddButton(engine, prompt, "Cancel", Centred({0.7f, 0.25f}, {220.0f, 64.0f}), "Not now",
+              [this] { DeclineSignIn(); });
+    _screens.signInPrompt = &prompt;
+
+    engine::SceneObject& achievements =
+        AddPanel(engine, root, "Achievements Screen", Centred({0.5f, 0.5f}, {900.0f, 600.0f}));
+    AddLabel(engine, achievements, "Title", Centred({0.5f, 0.92f}, {800.0f, 60.0f}), "Achievements", 34);
+    _screens.achievementsText =
+        &AddLabel(engine, achievements, "List", Centred({0.5f, 0.5f}, {800.0f, 380.0f}), "");
+    AddButton(engine, achievements, "Close", Centred({0.5f, 0.08f}, {200.0f, 60.0f}), "Close",
+              [this] { CloseAchievements(); });
+    _screens.achievements = &achievements;
+
+    engine::SceneObject& leaderboard =
+        AddPanel(engine, root, "Leaderboard Screen", Centred({0.5f, 0.5f}, {900.0f, 600.0f}));
+    AddLabel(engine, leaderboard, "Title", Centred({0.5f, 0.92f}, {800.0f, 60.0f}), "Leaderboards", 34);
+    _screens.leaderboardText =
+        &AddLabel(engine, leaderboard, "List", Centred({0.5f, 0.5f}, {800.0f, 380.0f}), "");
+    AddButton(engine, leaderboard, "Close", Centred({0.5f, 0.08f}, {200.0f, 60.0f}), "Close",
+              [this] { CloseLeaderboard(); });
+    _screens.leaderboard = &leaderboard;
+
+    engine::SceneObject& saves =
+        AddPanel(engine, root, "Saved Games Screen", Centred({0.5f, 0.5f}, {900.0f, 600.0f}));
+    _screens.savedGamesTitle =
+        &AddLabel(engine, saves, "Title", Centred({0.5f, 0.92f}, {800.0f, 60.0f}), "", 34);
+    _screens.savedGamesList = &engine.CreateObject("List", &saves);
+    _screens.createButton =
+        &AddButton(engine, saves, "New Save", Centred({0.3f, 0.08f}, {220.0f, 60.0f}), "New save", [this] {
+             CreateSavedGame();
+         }).Object();
+    AddButton(engine, saves, "Close", Centred({0.7f, 0.08f}, {220.0f, 60.0f}), "Close",
+              [this] { CloseSavedGames(); });
+    _screens.savedGames = &saves;
+    return _screens;
+}
+
+} // namespace tarvelle

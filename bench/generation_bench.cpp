@@ -36,7 +36,8 @@ constexpr const char* LayoutNames[] = {"Grid", "Free"};
 
 class Rig {
 public:
-    explicit Rig(const Screen& screen) : _engine(MakeEngine(screen)), _scene(*_engine), _generator(*_engine) {}
+    explicit Rig(const Screen& screen)
+        : _engine(MakeEngine(screen)), _scene(*_engine), _generator(*_engine) {}
 
     engine::Engine& Engine() { return *_engine; }
     LevelGenerator& Generator() { return _generator; }

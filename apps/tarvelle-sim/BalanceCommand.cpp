@@ -1,5 +1,6 @@
 #include "BalanceCommand.h"
 
+#include "ArgumentParsing.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimCommandLine.h"
@@ -123,15 +124,6 @@ std::optional<double> Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-std::optional<int> ParseInt(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<double> ParsePositive(const std::string& text) {
     std::istringstream in(text);
     double value = 0.0;
@@ -145,8 +137,8 @@ std::optional<double> ParsePositive(const std::string& text) {
 // "A-B" or "A", 1 <= A <= B.
 bool ParseLevels(const std::string& text, BalanceOptions& options) {
     const std::size_t dash = text.find('-');
-    const std::optional<int> first = ParseInt(text.substr(0, dash));
-    const std::optional<int> last = dash == std::string::npos ? first : ParseInt(text.substr(dash + 1));
+    const std::optional<int> first = ParseInteger<int>(text.substr(0, dash));
+    const std::optional<int> last = dash == std::string::npos ? first : ParseInteger<int>(text.substr(dash + 1));
     if (!first || !last || *first < 1 || *last < *first) {
         return false;
     }
@@ -299,7 +291,7 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             }
             levels = true;
         } else if (argument == "--runs") {
-            const std::optional<int> n = ParseInt(value);
+            const std::optional<int> n = ParseInteger<int>(value);
             if (!n || *n < 1) {
                 return usageError("--runs takes a whole number of at least 1, not '" + value + "'.");
             }
@@ -314,7 +306,7 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             options.Bot = *difficulty;
             bot = true;
         } else if (argument == "--seed") {
-            const std::optional<int> n = ParseInt(value);
+            const std::optional<int> n = ParseInteger<int>(value);
             if (!n) {
                 return usageError("--seed takes a whole number, not '" + value + "'.");
             }
@@ -326,7 +318,7 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             }
             options.MaxMinutes = *minutes;
         } else {
-            const std::optional<int> n = ParseInt(value);
+            const std::optional<int> n = ParseInteger<int>(value);
             if (!n || *n < 1) {
                 return usageError("--jobs takes a whole number of at least 1, not '" + value + "'.");
             }

@@ -1,5 +1,6 @@
 #include "GenerateCommand.h"
 
+#include "ArgumentParsing.h"
 #include "SimCommandLine.h"
 #include "engine/Engine.h"
 #include "levels/LevelBuilder.h"
@@ -21,7 +22,8 @@ namespace tarvelle::sim {
 
 namespace {
 
-constexpr const char* GenerateUsage = R"(Usage: tarvelle-sim generate --level N [--seed S] [--screen WxH] [--count K]
+constexpr const char* GenerateUsage =
+    R"(Usage: tarvelle-sim generate --level N [--seed S] [--screen WxH] [--count K]
        tarvelle-sim generate --size SIZE --layout LAYOUT --players P --difficulty D
                              [--seed S] [--screen WxH] [--count K]
 
@@ -44,17 +46,6 @@ usage error.
 int UsageError(std::ostream& err, const std::string& problem) {
     err << "tarvelle-sim generate: " << problem << "\n\n" << GenerateUsage;
     return ExitUsage;
-}
-
-template <typename Integer>
-std::optional<Integer> ParseInteger(std::string_view text, Integer min, Integer max) {
-    Integer value{};
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || value < min || value > max) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // "WxH" with both at least one pixel.
@@ -122,12 +113,14 @@ std::optional<std::string> TakeValue(Request& request, const std::string& option
     if (option == "--difficulty") {
         request.difficulty = ParseName<AIDifficulty>(value, DifficultyNames);
         if (!request.difficulty) {
-            if (const auto number = ParseInteger<int>(value, 0, static_cast<int>(DifficultyNames.size()) - 1)) {
+            if (const auto number =
+                    ParseInteger<int>(value, 0, static_cast<int>(DifficultyNames.size()) - 1)) {
                 request.difficulty = static_cast<AIDifficulty>(*number);
             }
         }
-        return request.difficulty ? std::nullopt
-                                  : std::optional(bad + "a difficulty: Primitive, Easy, Medium, Hard, Brutal or 0 to 4.");
+        return request.difficulty
+                   ? std::nullopt
+                   : std::optional(bad + "a difficulty: Primitive, Easy, Medium, Hard, Brutal or 0 to 4.");
     }
     if (option == "--seed") {
         const auto seed = ParseInteger<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
@@ -177,10 +170,12 @@ int RunGenerate(const std::vector<std::string>& arguments, std::ostream& out, st
         return UsageError(err, "give either --level or the generator parameters, not both.");
     }
     if (!request.level && !allParameters) {
-        return UsageError(err, anyParameter ? "a raw run needs all of --size, --layout, --players and --difficulty."
-                                            : "give --level N or the generator parameters.");
+        return UsageError(err, anyParameter
+                                   ? "a raw run needs all of --size, --layout, --players and --difficulty."
+                                   : "give --level N or the generator parameters.");
     }
-    if (static_cast<std::uint64_t>(request.seed) + request.count - 1 > std::numeric_limits<std::uint32_t>::max()) {
+    if (static_cast<std::uint64_t>(request.seed) + request.count - 1 >
+        std::numeric_limits<std::uint32_t>::max()) {
         return UsageError(err, "the seeds S to S+K-1 must stay below 4294967296.");
     }
 

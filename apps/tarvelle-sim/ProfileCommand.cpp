@@ -1,5 +1,6 @@
 #include "ProfileCommand.h"
 
+#include "ArgumentParsing.h"
 #include "SimCommandLine.h"
 #include "engine/Files.h"
 #include "profile/GameSave.h"
@@ -55,17 +56,6 @@ bool IsHelp(const std::string& argument) {
 
 bool IsOption(const std::string& argument) {
     return argument.size() > 1 && argument.front() == '-';
-}
-
-template <typename Integer>
-std::optional<Integer> ParseInteger(std::string_view text, Integer min, Integer max) {
-    Integer value{};
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end || value < min || value > max) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // The whole of the one FILE a read subcommand takes; nullopt after reporting why there is none.

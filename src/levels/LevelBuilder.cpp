@@ -18,7 +18,8 @@ namespace tarvelle {
 LevelData LevelBuilder::GetRandomLevelData(std::int32_t levelNumber) {
     LevelGenerator generator(GetEngine());
     LevelData level = GenerateUntilAccepted(
-        generator, [&]() -> const LevelGeneratorParams& { return GetRandomGeneratedLevelParams(levelNumber); },
+        generator,
+        [&]() -> const LevelGeneratorParams& { return GetRandomGeneratedLevelParams(levelNumber); },
         IsPlayableGeneratedLevel);
     level.Id = levelNumber;
     return level;

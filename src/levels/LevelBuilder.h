@@ -43,9 +43,10 @@ public:
     LevelGeneratorParams& GetRandomGeneratedLevelParams(std::int32_t levelNumber);
 
     // The attempts of GetRandomLevelData with the parameters and the acceptance test given.
-    [[nodiscard]] static LevelData GenerateUntilAccepted(LevelGenerator& generator,
-                                                         const std::function<const LevelGeneratorParams&()>& drawParams,
-                                                         const std::function<bool(const LevelData&)>& accept);
+    [[nodiscard]] static LevelData
+    GenerateUntilAccepted(LevelGenerator& generator,
+                          const std::function<const LevelGeneratorParams&()>& drawParams,
+                          const std::function<bool(const LevelData&)>& accept);
     // What a generated level needs to be kept: a computer player and enough extra start nodes.
     [[nodiscard]] static bool IsPlayableGeneratedLevel(const LevelData& level);
     LevelGraph CreateLevel(const LevelData& levelData);

@@ -52,7 +52,8 @@ void LevelController::LoadLevelData() {
     const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
     std::optional<LevelData> loaded;
     if (LevelPersister::CanLoadFromFile(storage, n)) {
-        loaded = n > Constants::LevelCount ? LoadStoredGeneratedLevel(storage, n) : LevelPersister::LoadLevel(storage, n);
+        loaded = n > Constants::LevelCount ? LoadStoredGeneratedLevel(storage, n)
+                                           : LevelPersister::LoadLevel(storage, n);
     }
     if (!loaded) {
         loaded = _levelBuilder->GetRandomLevelData(n);

@@ -1,10 +1,10 @@
-#include "tarvelle-sim/SimCommandLine.h"
 #include "engine/Files.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelJson.h"
 #include "levels/generation/LevelGenerator.h"
 #include "support/SimRunner.h"
 #include "support/TempFolder.h"
+#include "tarvelle-sim/SimCommandLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +59,8 @@ TEST(TarvelleSimGenerateTest, GeneratedLevelsPassValidationOnBothScreenShapes) {
                 const LevelData data = LevelJson::Parse(lines[0], "generated");
                 EXPECT_EQ(data.Id, level);
                 EXPECT_TRUE(LevelBuilder::IsPlayableGeneratedLevel(data)) << screen << " level " << level;
-                const std::string file = (folder.Path() / (std::string(screen) + "-" + std::to_string(level) + "-" +
-                                                           std::to_string(seed) + ".json"))
+                const std::string file = (folder.Path() / (std::string(screen) + "-" + std::to_string(level) +
+                                                           "-" + std::to_string(seed) + ".json"))
                                              .string();
                 engine::files::WriteTextAtomic(file, lines[0]);
                 validate.push_back(file);
@@ -105,8 +105,8 @@ TEST(TarvelleSimGenerateTest, RawRunsUseTheGivenParametersWithoutChecks) {
         EXPECT_EQ(level.AiDifficulty, AIDifficulty::Brutal);
     }
     // One player: the human alone, which the game would reject but a raw run prints.
-    const Output alone = Sim({"generate", "--size", "Small", "--layout", "Free", "--players", "1", "--difficulty",
-                              "0", "--count", "4"});
+    const Output alone = Sim({"generate", "--size", "Small", "--layout", "Free", "--players", "1",
+                              "--difficulty", "0", "--count", "4"});
     ASSERT_EQ(alone.exitCode, 0) << alone.err;
     for (const std::string& line : Lines(alone.out)) {
         EXPECT_FALSE(LevelBuilder::IsPlayableGeneratedLevel(LevelJson::Parse(line, "raw")));
@@ -140,7 +140,8 @@ TEST(TarvelleSimGenerateTest, UsageErrorsExitWithTwoAndSayWhy) {
         {{"--level", "0"}, "'0' is not a level number"},
         {{"--level", "60", "--size", "Big"}, "not both"},
         {{"--size", "Big", "--layout", "Free", "--players", "3"}, "needs all of"},
-        {{"--size", "Huge", "--layout", "Free", "--players", "3", "--difficulty", "Easy"}, "'Huge' is not a size"},
+        {{"--size", "Huge", "--layout", "Free", "--players", "3", "--difficulty", "Easy"},
+         "'Huge' is not a size"},
         {{"--size", "Big", "--layout", "Free", "--players", "7", "--difficulty", "Easy"}, "from 1 to 6"},
         {{"--size", "Big", "--layout", "Free", "--players", "3", "--difficulty", "5"}, "is not a difficulty"},
         {{"--level", "60", "--screen", "1920"}, "WxH"},
@@ -167,7 +168,8 @@ TEST(TarvelleSimGenerateTest, TheProgramPrintsTheLevelAndListsTheCommand) {
     testing::TempFolder folder;
     const testing::SimResult help = testing::RunSim({"--help"}, folder.Path());
     EXPECT_NE(help.out.find("generate --level N"), std::string::npos) << help.out;
-    const testing::SimResult level = testing::RunSim({"generate", "--level", "51", "--seed", "9"}, folder.Path());
+    const testing::SimResult level =
+        testing::RunSim({"generate", "--level", "51", "--seed", "9"}, folder.Path());
     EXPECT_EQ(level.exitCode, 0) << level.err;
     EXPECT_EQ(level.out, Sim({"generate", "--level", "51", "--seed", "9"}).out);
     EXPECT_EQ(LevelJson::Parse(Lines(level.out).at(0), "program").Id, 51);

@@ -13,7 +13,8 @@ FreePlacementSampler::FreePlacementSampler(std::span<const engine::Vector2> plac
     : _placed(placed.begin(), placed.end()), _room(room), _stepDistance(stepDistance) {
     const double circle = std::numbers::pi * stepDistance * stepDistance;
     for (const engine::Vector2 p : _placed) {
-        const double share = std::clamp(FreePlacementSpace::DiscBoxArea(p, stepDistance, room) / circle, 0.0, 1.0);
+        const double share =
+            std::clamp(FreePlacementSpace::DiscBoxArea(p, stepDistance, room) / circle, 0.0, 1.0);
         _weights.push_back(share);
         _totalWeight += share;
     }

@@ -18,11 +18,13 @@ class FreePlacementSampler {
 public:
     // Candidates step from a placed node, chosen evenly, to a point evenly inside the circle of
     // stepDistance around it; room is a box around every spot left where a node may stand.
-    FreePlacementSampler(std::span<const engine::Vector2> placed, const engine::Rect& room, float stepDistance);
+    FreePlacementSampler(std::span<const engine::Vector2> placed, const engine::Rect& room,
+                         float stepDistance);
 
     // The next candidate that lands in the room. attempt counts every candidate, the skipped
     // ones too; nothing when the attempts run out first.
-    [[nodiscard]] std::optional<engine::Vector2> Next(engine::Random& random, int& attempt, int maxAttempts) const;
+    [[nodiscard]] std::optional<engine::Vector2> Next(engine::Random& random, int& attempt,
+                                                      int maxAttempts) const;
 
     // The chance that one candidate lands in the room.
     [[nodiscard]] double HitChance() const { return _hitChance; }

@@ -172,8 +172,8 @@ double HalfChordIntegral(double x, double r) {
 } // namespace
 
 std::optional<engine::Rect> FreePlacementSpace::FindRoom(std::span<const engine::Vector2> placed,
-                                                      const engine::Rect& borders, float minDistance,
-                                                      float linkDistance) {
+                                                         const engine::Rect& borders, float minDistance,
+                                                         float linkDistance) {
     if (placed.empty()) {
         return borders;
     }
@@ -192,9 +192,11 @@ std::optional<engine::Rect> FreePlacementSpace::FindRoom(std::span<const engine:
                 if (other == own) {
                     continue;
                 }
-                allowed = Intersect(allowed, DistanceBound(circle, placed[other].x, placed[other].y, near, false));
+                allowed =
+                    Intersect(allowed, DistanceBound(circle, placed[other].x, placed[other].y, near, false));
                 if (radius == far) {
-                    allowed = Intersect(allowed, DistanceBound(circle, placed[other].x, placed[other].y, far, false));
+                    allowed = Intersect(allowed,
+                                        DistanceBound(circle, placed[other].x, placed[other].y, far, false));
                 }
             }
             for (const Interval& arc : allowed) {

@@ -21,8 +21,8 @@ public:
     // circles and the borders; when it is not empty, some stretch of one of those curves of
     // positive length borders it. So it suffices to look along each curve for a stretch where
     // every other condition holds.
-    [[nodiscard]] static bool HasRoomLeft(std::span<const engine::Vector2> placed, const engine::Rect& borders,
-                                          float minDistance, float linkDistance);
+    [[nodiscard]] static bool HasRoomLeft(std::span<const engine::Vector2> placed,
+                                          const engine::Rect& borders, float minDistance, float linkDistance);
     // A box around all the room left, or nothing when HasRoomLeft is false.
     [[nodiscard]] static std::optional<engine::Rect> FindRoom(std::span<const engine::Vector2> placed,
                                                               const engine::Rect& borders, float minDistance,

@@ -70,7 +70,8 @@ bool LevelDataValidator::CanDisableNode(std::int32_t disableNodeCandidate) {
     return false;
 }
 
-std::optional<std::size_t> LevelDataValidator::NodeNeighbourPredicate(std::int32_t disableNodeCandidate) const {
+std::optional<std::size_t>
+LevelDataValidator::NodeNeighbourPredicate(std::int32_t disableNodeCandidate) const {
     const std::vector<std::int32_t>& links = _nodes[_actualNode].Neighbours;
     for (std::size_t i = 0; i < _nodes.size(); ++i) {
         const std::int32_t id = _nodes[i].Id;
@@ -93,7 +94,8 @@ void LevelDataValidator::AddToDisabledNodes(std::int32_t nodeId) {
     _disabledNodes.push_back(nodeId);
 }
 
-std::vector<std::int32_t> LevelDataValidator::GetNodesAccessabelByPlayers(std::span<const NodeData> allNodes) {
+std::vector<std::int32_t>
+LevelDataValidator::GetNodesAccessabelByPlayers(std::span<const NodeData> allNodes) {
     const auto start = std::find_if(allNodes.begin(), allNodes.end(),
                                     [](const NodeData& n) { return n.Player > NoPlayerNumber; });
     if (start == allNodes.end()) {
@@ -113,7 +115,8 @@ std::vector<std::int32_t> LevelDataValidator::GetNodesAccessabelByPlayers(std::s
                 continue;
             }
             if (id < 0 || static_cast<std::size_t>(id) >= allNodes.size()) {
-                throw std::out_of_range("Node " + std::to_string(node->Id) + " lists node " + std::to_string(id) +
+                throw std::out_of_range("Node " + std::to_string(node->Id) + " lists node " +
+                                        std::to_string(id) +
                                         ", which is not in the list; node ids must be list indices here.");
             }
             const NodeData& neighbour = allNodes[static_cast<std::size_t>(id)];

@@ -32,7 +32,8 @@ public:
     // Ids reachable from the first player node over nodes that are not Disabled, in visiting
     // order (breadth first). Node ids are list indices here. Throws std::invalid_argument when no
     // node starts with a player.
-    [[nodiscard]] static std::vector<std::int32_t> GetNodesAccessabelByPlayers(std::span<const NodeData> allNodes);
+    [[nodiscard]] static std::vector<std::int32_t>
+    GetNodesAccessabelByPlayers(std::span<const NodeData> allNodes);
     // True when at least one node starts with a computer player.
     [[nodiscard]] static bool HasLevelEnoughAIPlayers(std::span<const NodeData> allNodes);
     // True when every node that starts with a player has an extra start node to go with it.

@@ -17,7 +17,8 @@ namespace tarvelle {
 
 LevelGenerator::LevelGenerator(engine::Engine& engine) : _engine(engine) {}
 
-LevelGenerator::LevelGenerator(engine::Engine& engine, float leftRightSpan_, float topSpan_, float bottomSpan_)
+LevelGenerator::LevelGenerator(engine::Engine& engine, float leftRightSpan_, float topSpan_,
+                               float bottomSpan_)
     : leftRightSpan(leftRightSpan_), topSpan(topSpan_), bottomSpan(bottomSpan_), _engine(engine) {}
 
 LevelData LevelGenerator::GenerateLevel(const LevelGeneratorParams& levelParams) {
@@ -84,7 +85,8 @@ std::vector<NodeData> LevelGenerator::SetNodesPositions(std::vector<NodeData> no
         SetGridNodesPositions(nodes, levelParams.LevelSize);
         return nodes;
     }
-    throw std::invalid_argument("The level layout " + std::to_string(static_cast<int>(levelParams.LevelLayout)) +
+    throw std::invalid_argument("The level layout " +
+                                std::to_string(static_cast<int>(levelParams.LevelLayout)) +
                                 " is not implemented; use Grid (0) or Free (1).");
 }
 
@@ -179,7 +181,8 @@ std::vector<NodeData> LevelGenerator::SetFreeNodesPositions(const std::vector<No
     while (attempt < MaxFreePlacementAttempts && placed.size() < nodes.size()) {
         engine::Vector2 candidate;
         if (smallRoom) {
-            const std::optional<engine::Vector2> drawn = smallRoom->Next(random, attempt, MaxFreePlacementAttempts);
+            const std::optional<engine::Vector2> drawn =
+                smallRoom->Next(random, attempt, MaxFreePlacementAttempts);
             if (!drawn) {
                 break;
             }
@@ -208,7 +211,8 @@ std::vector<NodeData> LevelGenerator::SetFreeNodesPositions(const std::vector<No
         }
     }
     if (placed.size() < nodes.size()) {
-        engine::Log::Info("NOOOOOOOO " + std::to_string(nodes.size()) + " != " + std::to_string(placed.size()));
+        engine::Log::Info("NOOOOOOOO " + std::to_string(nodes.size()) +
+                          " != " + std::to_string(placed.size()));
     }
     return placed;
 }
@@ -216,7 +220,8 @@ std::vector<NodeData> LevelGenerator::SetFreeNodesPositions(const std::vector<No
 engine::Rect LevelGenerator::GetLevelBorders(LevelSize /*size*/) const {
     const engine::Camera* camera = engine::Camera::Main(_engine);
     if (camera == nullptr) {
-        throw std::logic_error("Free level layouts are bounded by the main camera's view; add a camera first.");
+        throw std::logic_error(
+            "Free level layouts are bounded by the main camera's view; add a camera first.");
     }
     const engine::Vector3 bottomLeft = camera->ViewportToWorldPoint({0.0f, 0.0f, camera->nearClipPlane});
     const engine::Vector3 topRight = camera->ViewportToWorldPoint({1.0f, 1.0f, camera->nearClipPlane});

@@ -93,7 +93,8 @@ public:
     [[nodiscard]] static std::int32_t GetDistanceBetweenPlayers(const std::vector<NodeData>& nodes,
                                                                 const NodeData& p1, const NodeData& p2);
     void ShuffleAIPlayers(std::vector<NodeData>& nodes, std::int32_t playersCount);
-    [[nodiscard]] std::vector<AdditionalStartNode> GenerateAdditionalNodes(const std::vector<NodeData>& nodes);
+    [[nodiscard]] std::vector<AdditionalStartNode>
+    GenerateAdditionalNodes(const std::vector<NodeData>& nodes);
     void SetUnitCounts(std::vector<NodeData>& nodes);
     static void ClearDisabledNodeEdges(std::vector<NodeData>& nodes);
     void SetBonusNodes(std::vector<NodeData>& nodes, const std::vector<AdditionalStartNode>& additionalNodes);

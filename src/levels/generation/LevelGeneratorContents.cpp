@@ -27,13 +27,15 @@ NodeData& At(std::vector<NodeData>& nodes, std::int32_t id) {
 
 // ----- stage 4: links between nodes close enough to each other
 
-void LevelGenerator::SetNeighbours(std::vector<NodeData>& nodes, const LevelGeneratorParams& levelParams) const {
+void LevelGenerator::SetNeighbours(std::vector<NodeData>& nodes,
+                                   const LevelGeneratorParams& levelParams) const {
     for (NodeData& node : nodes) {
         node.Neighbours = GetNodeNeighbours(nodes, node, levelParams);
     }
 }
 
-std::vector<std::int32_t> LevelGenerator::GetNodeNeighbours(const std::vector<NodeData>& nodes, const NodeData& node,
+std::vector<std::int32_t> LevelGenerator::GetNodeNeighbours(const std::vector<NodeData>& nodes,
+                                                            const NodeData& node,
                                                             const LevelGeneratorParams& levelParams) const {
     const float linkDistance = GetMaxNodeDistance(levelParams.LevelLayout);
     std::vector<std::int32_t> neighbours;
@@ -62,7 +64,8 @@ void LevelGenerator::SetPlayers(std::vector<NodeData>& nodes, std::int32_t playe
         const NodeData* best = nullptr;
         float bestDistance = 0.0f;
         for (const NodeData& candidate : nodes) {
-            const bool isPlayer = std::find(playerNodes.begin(), playerNodes.end(), &candidate) != playerNodes.end();
+            const bool isPlayer =
+                std::find(playerNodes.begin(), playerNodes.end(), &candidate) != playerNodes.end();
             const bool nextToPlayer = std::any_of(playerNodes.begin(), playerNodes.end(),
                                                   [&](const NodeData* p) { return Lists(candidate, p->Id); });
             if (isPlayer || nextToPlayer) {
@@ -106,7 +109,8 @@ void LevelGenerator::SetDisabledNodes(std::vector<NodeData>& nodes, const LevelG
             neutral.push_back({random.NewGuid(), node.Id});
         }
     }
-    std::stable_sort(neutral.begin(), neutral.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::stable_sort(neutral.begin(), neutral.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
 
     const std::int32_t count = GetDisabledNodesCount(static_cast<std::int32_t>(neutral.size()));
     LevelDataValidator validator(nodes);
@@ -127,7 +131,8 @@ void LevelGenerator::SetDisabledNodes(std::vector<NodeData>& nodes, const LevelG
 
     // Free layouts keep an odd number of enabled nodes once they lose any.
     if (levelParams.LevelLayout == LevelLayout::Free && lastDisabled != nullptr) {
-        const auto enabled = std::count_if(nodes.begin(), nodes.end(), [](const NodeData& n) { return !n.Disabled; });
+        const auto enabled =
+            std::count_if(nodes.begin(), nodes.end(), [](const NodeData& n) { return !n.Disabled; });
         if (enabled % 2 == 0) {
             lastDisabled->Disabled = false;
         }
@@ -135,7 +140,8 @@ void LevelGenerator::SetDisabledNodes(std::vector<NodeData>& nodes, const LevelG
 
     // Neutral nodes that no player can reach any more take no part.
     const std::vector<std::int32_t> reachable = LevelDataValidator::GetNodesAccessabelByPlayers(nodes);
-    const auto enabled = std::count_if(nodes.begin(), nodes.end(), [](const NodeData& n) { return !n.Disabled; });
+    const auto enabled =
+        std::count_if(nodes.begin(), nodes.end(), [](const NodeData& n) { return !n.Disabled; });
     if (static_cast<std::size_t>(enabled) > reachable.size()) {
         for (NodeData& node : nodes) {
             if (!node.Disabled && std::find(reachable.begin(), reachable.end(), node.Id) == reachable.end()) {
@@ -147,7 +153,8 @@ void LevelGenerator::SetDisabledNodes(std::vector<NodeData>& nodes, const LevelG
 
 std::int32_t LevelGenerator::GetDisabledNodesCount(std::int32_t allNodesCount) {
     const int percent = _engine.GetRandom().Range(20, 30);
-    return static_cast<std::int32_t>(static_cast<float>(percent) / 100.0f * static_cast<float>(allNodesCount));
+    return static_cast<std::int32_t>(static_cast<float>(percent) / 100.0f *
+                                     static_cast<float>(allNodesCount));
 }
 
 // ----- stage 7: the human starts where the summed path length to the others is largest
@@ -238,7 +245,8 @@ void LevelGenerator::ShuffleAIPlayers(std::vector<NodeData>& nodes, std::int32_t
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         numbers[i] = {generator.Next(), HumanPlayerNumber + 1 + static_cast<std::int32_t>(i)};
     }
-    std::stable_sort(numbers.begin(), numbers.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::stable_sort(numbers.begin(), numbers.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
     std::size_t next = 0;
     for (NodeData& node : nodes) {
         if (node.Player > HumanPlayerNumber && next < numbers.size()) {
@@ -263,7 +271,8 @@ std::vector<AdditionalStartNode> LevelGenerator::GenerateAdditionalNodes(const s
         const NodeData* chosen = nullptr;
         float chosenKey = 0.0f;
         for (const NodeData& node : nodes) {
-            if (node.Disabled || std::find(playerNodes.begin(), playerNodes.end(), &node) != playerNodes.end()) {
+            if (node.Disabled ||
+                std::find(playerNodes.begin(), playerNodes.end(), &node) != playerNodes.end()) {
                 continue;
             }
             // Strictly greater: on equal keys the earlier node wins.
@@ -327,21 +336,25 @@ void LevelGenerator::ClearDisabledNodeEdges(std::vector<NodeData>& nodes) {
 
 // ----- stage 12: bonus types, away from every start
 
-void LevelGenerator::SetBonusNodes(std::vector<NodeData>& nodes, const std::vector<AdditionalStartNode>& additionalNodes) {
+void LevelGenerator::SetBonusNodes(std::vector<NodeData>& nodes,
+                                   const std::vector<AdditionalStartNode>& additionalNodes) {
     engine::Random& random = _engine.GetRandom();
     for (NodeData& node : nodes) {
         if (node.Player > NoPlayerNumber) {
             continue;
         }
-        const bool extraStart = std::any_of(additionalNodes.begin(), additionalNodes.end(),
-                                            [&](const AdditionalStartNode& a) { return a.NodeId == node.Id; });
-        const bool nextToStart = std::any_of(node.Neighbours.begin(), node.Neighbours.end(), [&](std::int32_t id) {
-            return nodes.at(static_cast<std::size_t>(id)).Player > NoPlayerNumber;
-        });
+        const bool extraStart =
+            std::any_of(additionalNodes.begin(), additionalNodes.end(),
+                        [&](const AdditionalStartNode& a) { return a.NodeId == node.Id; });
+        const bool nextToStart =
+            std::any_of(node.Neighbours.begin(), node.Neighbours.end(), [&](std::int32_t id) {
+                return nodes.at(static_cast<std::size_t>(id)).Player > NoPlayerNumber;
+            });
         if (extraStart || nextToStart) {
             continue;
         }
-        node.Bonus = static_cast<NodeBonusType>(random.Range(0, static_cast<int>(NodeBonusType::NumberOfTypes)));
+        node.Bonus =
+            static_cast<NodeBonusType>(random.Range(0, static_cast<int>(NodeBonusType::NumberOfTypes)));
     }
 }
 

@@ -84,8 +84,8 @@ TEST(FreePlacementSamplerTest, PlacesWithTheChancesOfDrawingEveryCandidate) {
         },
         Trials, Budget);
     engine::Random other(23);
-    const Outcome skipping = PlaceOnce([&](int& attempt, int budget) { return sampler.Next(other, attempt, budget); },
-                                 Trials, Budget);
+    const Outcome skipping = PlaceOnce(
+        [&](int& attempt, int budget) { return sampler.Next(other, attempt, budget); }, Trials, Budget);
 
     // A few standard deviations of the counts each way.
     ASSERT_GT(everyCandidate.placedWithinBudget, Trials / 10);

@@ -49,8 +49,14 @@ TEST(FreePlacementSpaceTest, KnownLayouts) {
         {"a view smaller than the minimum distance", {{0.5f, 0.5f}}, Box(0, 0, 1, 1), false},
         // The strip is 0.5 wide: room only between 2 and 3.5 above or below the node.
         {"a narrow strip", {{0.25f, 0}}, Box(0, -10, 0.5f, 20), true},
-        {"the strip filled both ways", {{0.25f, 0}, {0.25f, 2.2f}, {0.25f, -2.2f}}, Box(0, -4.1f, 0.5f, 8.2f), false},
-        {"the strip but for its ends", {{0.25f, 0}, {0.25f, 2.2f}, {0.25f, -2.2f}}, Box(0, -4.5f, 0.5f, 9), true},
+        {"the strip filled both ways",
+         {{0.25f, 0}, {0.25f, 2.2f}, {0.25f, -2.2f}},
+         Box(0, -4.1f, 0.5f, 8.2f),
+         false},
+        {"the strip but for its ends",
+         {{0.25f, 0}, {0.25f, 2.2f}, {0.25f, -2.2f}},
+         Box(0, -4.5f, 0.5f, 9),
+         true},
         {"two nodes covering a 4 by 2 box", {{0.5f, 1}, {3.5f, 1}}, Box(0, 0, 4, 2), false},
         // Between the nodes, 2.05 from both.
         {"a gap in the middle", {{0.2f, 1}, {4.3f, 1}}, Box(0, 0, 4.5f, 2), true},
@@ -77,8 +83,9 @@ TEST(FreePlacementSpaceTest, NeverReportsNoRoomWhereANodeStillFits) {
         // Greedy random filling, as free placement does, stopped at a random count.
         const int target = random.Range(2, 10);
         for (int tries = 0; tries < 4000 && static_cast<int>(placed.size()) < target; ++tries) {
-            const Vector2 p = placed[static_cast<std::size_t>(random.Range(0, static_cast<int>(placed.size())))] +
-                              random.InsideUnitCircle() * 3.5f;
+            const Vector2 p =
+                placed[static_cast<std::size_t>(random.Range(0, static_cast<int>(placed.size())))] +
+                random.InsideUnitCircle() * 3.5f;
             if (Fits(p, placed, borders)) {
                 placed.push_back(p);
             }
@@ -107,8 +114,9 @@ TEST(FreePlacementSpaceTest, TheRoomBoxHoldsEverySpotLeft) {
         const engine::Rect borders = Box(-2.2f, -3.5f, 4.4f, 7.0f);
         std::vector<Vector2> placed{{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)}};
         for (int tries = 0; tries < 3000 && placed.size() < 9; ++tries) {
-            const Vector2 p = placed[static_cast<std::size_t>(random.Range(0, static_cast<int>(placed.size())))] +
-                              random.InsideUnitCircle() * 3.5f;
+            const Vector2 p =
+                placed[static_cast<std::size_t>(random.Range(0, static_cast<int>(placed.size())))] +
+                random.InsideUnitCircle() * 3.5f;
             if (Fits(p, placed, borders)) {
                 placed.push_back(p);
             }
@@ -151,17 +159,18 @@ TEST(FreePlacementSpaceTest, DiscBoxAreaMatchesKnownShapesAndCounting) {
     engine::Random random(3);
     for (int i = 0; i < 40; ++i) {
         const Vector2 centre{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
-        const engine::Rect box = Box(random.Range(-3.0f, 1.0f), random.Range(-3.0f, 1.0f), random.Range(0.1f, 3.0f),
-                                     random.Range(0.1f, 3.0f));
+        const engine::Rect box = Box(random.Range(-3.0f, 1.0f), random.Range(-3.0f, 1.0f),
+                                     random.Range(0.1f, 3.0f), random.Range(0.1f, 3.0f));
         long inside = 0;
         constexpr double Step = 0.005;
         for (double x = box.x + Step / 2; x < box.x + box.width; x += Step) {
             for (double y = box.y + Step / 2; y < box.y + box.height; y += Step) {
-                inside += (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) <= 1.5 * 1.5 ? 1 : 0;
+                inside +=
+                    (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) <= 1.5 * 1.5 ? 1 : 0;
             }
         }
-        EXPECT_NEAR(FreePlacementSpace::DiscBoxArea(centre, 1.5f, box), static_cast<double>(inside) * Step * Step,
-                    0.01)
+        EXPECT_NEAR(FreePlacementSpace::DiscBoxArea(centre, 1.5f, box),
+                    static_cast<double>(inside) * Step * Step, 0.01)
             << i;
     }
 }

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvelle::testing {
@@ -91,6 +93,25 @@ inline std::vector<std::int32_t> StartNodes(const LevelData& level) {
         }
     }
     return ids;
+}
+
+// A node list with ids 0..count-1 standing 3 apart in a row, symmetric links and the given
+// owners (node id to player number); every other field at its zero value.
+inline std::vector<NodeData> Graph(std::size_t count, const std::vector<std::pair<int, int>>& links,
+                                   const std::map<int, std::int32_t>& players = {}) {
+    std::vector<NodeData> nodes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        nodes[i].Id = static_cast<std::int32_t>(i);
+        nodes[i].Position = {static_cast<float>(i) * 3.0f, 0.0f};
+    }
+    for (const auto& [a, b] : links) {
+        nodes[static_cast<std::size_t>(a)].Neighbours.push_back(b);
+        nodes[static_cast<std::size_t>(b)].Neighbours.push_back(a);
+    }
+    for (const auto& [id, player] : players) {
+        nodes[static_cast<std::size_t>(id)].Player = player;
+    }
+    return nodes;
 }
 
 inline bool Links(const NodeData& node, std::int32_t id) {

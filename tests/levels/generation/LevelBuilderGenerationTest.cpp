@@ -1,6 +1,5 @@
-#include "levels/LevelBuilder.h"
-
 #include "engine/Camera.h"
+#include "levels/LevelBuilder.h"
 #include "levels/LevelRules.h"
 #include "levels/generation/GenerationFixture.h"
 #include "levels/generation/LevelDataValidator.h"

@@ -1,6 +1,7 @@
 #include "levels/generation/LevelDataValidator.h"
 
 #include "engine/Log.h"
+#include "levels/generation/GenerationFixture.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -9,22 +10,7 @@
 namespace tarvelle {
 namespace {
 
-// Nodes 0..count-1 with symmetric links and the given owners.
-std::vector<NodeData> Graph(std::size_t count, const std::vector<std::pair<int, int>>& links,
-                            const std::map<int, std::int32_t>& players) {
-    std::vector<NodeData> nodes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        nodes[i].Id = static_cast<std::int32_t>(i);
-    }
-    for (const auto& [a, b] : links) {
-        nodes[static_cast<std::size_t>(a)].Neighbours.push_back(b);
-        nodes[static_cast<std::size_t>(b)].Neighbours.push_back(a);
-    }
-    for (const auto& [id, player] : players) {
-        nodes[static_cast<std::size_t>(id)].Player = player;
-    }
-    return nodes;
-}
+using testing::Graph;
 
 TEST(LevelDataValidatorTest, ANodeMayGoOnlyWhenAnotherPathJoinsThePlayers) {
     // Start 0 - A 1 - other player 2.
@@ -97,7 +83,8 @@ TEST(LevelDataValidatorTest, ReachableNodesStartAtTheFirstPlayerBreadthFirstAndS
     // 1 (first player node) links 3 and 0; 0 links 2; 3 links 4 (disabled), 4 links 5.
     std::vector<NodeData> nodes = Graph(6, {{1, 3}, {1, 0}, {0, 2}, {3, 4}, {4, 5}}, {{1, 2}, {2, 1}});
     nodes[4].Disabled = true;
-    EXPECT_EQ(LevelDataValidator::GetNodesAccessabelByPlayers(nodes), (std::vector<std::int32_t>{1, 3, 0, 2}));
+    EXPECT_EQ(LevelDataValidator::GetNodesAccessabelByPlayers(nodes),
+              (std::vector<std::int32_t>{1, 3, 0, 2}));
     nodes[4].Disabled = false;
     EXPECT_EQ(LevelDataValidator::GetNodesAccessabelByPlayers(nodes),
               (std::vector<std::int32_t>{1, 3, 0, 4, 2, 5}));

@@ -1,9 +1,8 @@
-#include "levels/generation/LevelGenerator.h"
-
 #include "engine/Log.h"
 #include "levels/LevelRules.h"
 #include "levels/generation/GenerationFixture.h"
 #include "levels/generation/LevelDataValidator.h"
+#include "levels/generation/LevelGenerator.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -13,27 +12,10 @@ namespace tarvelle {
 namespace {
 
 using testing::GenerationFixture;
+using testing::Graph;
 using testing::Links;
 using testing::PathLength;
 using testing::StartNodes;
-
-// A node list with ids 0..n-1, symmetric links, owners and nothing else.
-std::vector<NodeData> Graph(std::size_t count, const std::vector<std::pair<int, int>>& links,
-                            const std::map<int, std::int32_t>& players = {}) {
-    std::vector<NodeData> nodes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        nodes[i].Id = static_cast<std::int32_t>(i);
-        nodes[i].Position = {static_cast<float>(i) * 3.0f, 0.0f};
-    }
-    for (const auto& [a, b] : links) {
-        nodes[static_cast<std::size_t>(a)].Neighbours.push_back(b);
-        nodes[static_cast<std::size_t>(b)].Neighbours.push_back(a);
-    }
-    for (const auto& [id, player] : players) {
-        nodes[static_cast<std::size_t>(id)].Player = player;
-    }
-    return nodes;
-}
 
 std::vector<std::pair<int, int>> Complete(int count) {
     std::vector<std::pair<int, int>> links;
@@ -67,9 +49,11 @@ protected:
                         for (std::int32_t players = 2; players <= 6; ++players) {
                             for (std::uint64_t seed = 1; seed <= 12; ++seed) {
                                 fixture.Seed(seed * 7919 + static_cast<std::uint64_t>(players));
-                                Generated g{fixture.Generate(size, layout, players), size, layout, players, ""};
-                                g.name = std::string(screen.name) + " size " + std::to_string(static_cast<int>(size)) +
-                                         " layout " + std::to_string(static_cast<int>(layout)) + " players " +
+                                Generated g{fixture.Generate(size, layout, players), size, layout, players,
+                                            ""};
+                                g.name = std::string(screen.name) + " size " +
+                                         std::to_string(static_cast<int>(size)) + " layout " +
+                                         std::to_string(static_cast<int>(layout)) + " players " +
                                          std::to_string(players) + " seed " + std::to_string(seed);
                                 all.push_back(std::move(g));
                             }
@@ -86,7 +70,8 @@ protected:
 TEST_F(GeneratedLevelsTest, EveryLevelKeepsTheLevelRules) {
     for (const Generated& g : Levels()) {
         const std::vector<LevelRuleViolation> violations = LevelRules::Check(g.level);
-        EXPECT_TRUE(violations.empty()) << g.name << ": " << (violations.empty() ? "" : violations[0].ToString());
+        EXPECT_TRUE(violations.empty())
+            << g.name << ": " << (violations.empty() ? "" : violations[0].ToString());
     }
 }
 
@@ -174,8 +159,8 @@ TEST_F(GeneratedLevelsTest, ShieldsExtraStartsAndBonusesGoWhereTheyMay) {
             ++levelsWithExtraStarts;
         }
         for (const NodeData& node : level.Nodes) {
-            const bool nextToStart = std::any_of(starts.begin(), starts.end(),
-                                                 [&](std::int32_t s) { return Links(node, s); });
+            const bool nextToStart =
+                std::any_of(starts.begin(), starts.end(), [&](std::int32_t s) { return Links(node, s); });
             if (node.Player > NoPlayerNumber || nextToStart) {
                 EXPECT_EQ(node.Bonus, NodeBonusType::None) << "node " << node.Id;
             }
@@ -195,8 +180,10 @@ TEST_F(GeneratedLevelsTest, ShieldsExtraStartsAndBonusesGoWhereTheyMay) {
 TEST_F(GeneratedLevelsTest, OneSeedGivesOneLevel) {
     GenerationFixture a(testing::Portrait, 99);
     GenerationFixture b(testing::Portrait, 99);
-    EXPECT_EQ(a.Generate(LevelSize::Big, LevelLayout::Free, 5), b.Generate(LevelSize::Big, LevelLayout::Free, 5));
-    EXPECT_NE(a.Generate(LevelSize::Big, LevelLayout::Free, 5), b.Generate(LevelSize::Big, LevelLayout::Free, 4));
+    EXPECT_EQ(a.Generate(LevelSize::Big, LevelLayout::Free, 5),
+              b.Generate(LevelSize::Big, LevelLayout::Free, 5));
+    EXPECT_NE(a.Generate(LevelSize::Big, LevelLayout::Free, 5),
+              b.Generate(LevelSize::Big, LevelLayout::Free, 4));
 }
 
 // ----- the stages on node lists of their own
@@ -337,7 +324,8 @@ TEST(LevelGeneratorStagesTest, PathDistanceCountsLinksOverEnabledNodesOnly) {
     nodes[4].Disabled = true;
     EXPECT_EQ(LevelGenerator::GetDistanceBetweenPlayers(nodes, nodes[0], nodes[3]), 3);
     nodes[1].Disabled = true;
-    EXPECT_EQ(LevelGenerator::GetDistanceBetweenPlayers(nodes, nodes[0], nodes[3]), LevelGenerator::UnreachableDistance);
+    EXPECT_EQ(LevelGenerator::GetDistanceBetweenPlayers(nodes, nodes[0], nodes[3]),
+              LevelGenerator::UnreachableDistance);
 }
 
 TEST(LevelGeneratorStagesTest, ComputerNumbersAreShuffledBelowSixPlayers) {

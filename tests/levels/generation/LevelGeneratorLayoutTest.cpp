@@ -1,9 +1,8 @@
-#include "levels/generation/LevelGenerator.h"
-
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "levels/generation/GenerationFixture.h"
+#include "levels/generation/LevelGenerator.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,15 +34,28 @@ const std::vector<GridCase>& GridCases() {
          1.75f,
          -3.51f,
          -7.44f,
-         {{1, 3}, {2, 2}, {3, 3}, {0, 4}, {1, 5}, {2, 4}, {3, 5}, {4, 4}, {0, 6}, {1, 7}, {2, 6}, {3, 7}, {4, 6}, {2, 8}},
+         {{1, 3},
+          {2, 2},
+          {3, 3},
+          {0, 4},
+          {1, 5},
+          {2, 4},
+          {3, 5},
+          {4, 4},
+          {0, 6},
+          {1, 7},
+          {2, 6},
+          {3, 7},
+          {4, 6},
+          {2, 8}},
          36},
         {LevelSize::Big,
          1.75f,
          -5.38f,
          -8.5f,
-         {{3, 1}, {1, 3},  {2, 2},  {3, 3}, {4, 2}, {5, 3}, {0, 4}, {1, 5}, {2, 4}, {3, 5},
-          {4, 4}, {5, 5},  {6, 4},  {0, 6}, {1, 7}, {2, 6}, {3, 7}, {4, 6}, {5, 7}, {6, 6},
-          {0, 8}, {1, 9},  {2, 8},  {3, 9}, {4, 8}, {5, 9}, {6, 8}, {2, 10}, {3, 11}, {4, 10}},
+         {{3, 1}, {1, 3}, {2, 2}, {3, 3}, {4, 2}, {5, 3}, {0, 4}, {1, 5},  {2, 4},  {3, 5},
+          {4, 4}, {5, 5}, {6, 4}, {0, 6}, {1, 7}, {2, 6}, {3, 7}, {4, 6},  {5, 7},  {6, 6},
+          {0, 8}, {1, 9}, {2, 8}, {3, 9}, {4, 8}, {5, 9}, {6, 8}, {2, 10}, {3, 11}, {4, 10}},
          90},
     };
     return cases;
@@ -58,7 +70,8 @@ TEST(LevelGeneratorLayoutTest, GridNodesFillTheStaggeredCellsInIdOrder) {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             EXPECT_EQ(nodes[i].Id, static_cast<std::int32_t>(i));
             const auto [k, r] = grid.cells[i];
-            EXPECT_NEAR(nodes[i].Position.x, grid.columnStep * static_cast<float>(k) + grid.xOffset, 1e-5f) << i;
+            EXPECT_NEAR(nodes[i].Position.x, grid.columnStep * static_cast<float>(k) + grid.xOffset, 1e-5f)
+                << i;
             EXPECT_NEAR(nodes[i].Position.y, 1.75f * static_cast<float>(r) + grid.yOffset, 1e-5f) << i;
         }
     }
@@ -122,9 +135,8 @@ TEST(LevelGeneratorLayoutTest, NodeCountsAndCameraSizesBySize) {
     GenerationFixture fixture;
     LevelGeneratorParams params;
     params.LevelLayout = static_cast<LevelLayout>(5);
-    EXPECT_THROW((void)fixture.Generator().SetNodesPositions(LevelGenerator::CreateNodes(LevelSize::Small,
-                                                                                           LevelLayout::Grid),
-                                                               params),
+    EXPECT_THROW((void)fixture.Generator().SetNodesPositions(
+                     LevelGenerator::CreateNodes(LevelSize::Small, LevelLayout::Grid), params),
                  std::invalid_argument);
 }
 
@@ -239,7 +251,8 @@ TEST(LevelGeneratorLayoutTest, PositionTestTakesLowerBordersAndRefusesUpperOnes)
     };
     for (const Case& c : {Case{{1.99f, 0.0f}, false}, Case{{2.0f, 0.0f}, true}, Case{{3.5f, 0.0f}, true},
                           Case{{3.51f, 0.0f}, false}}) {
-        EXPECT_EQ(generator.IsPositionCorrect(c.candidate, one, borders, params), c.expected) << c.candidate.x;
+        EXPECT_EQ(generator.IsPositionCorrect(c.candidate, one, borders, params), c.expected)
+            << c.candidate.x;
     }
     params.LevelLayout = LevelLayout::Grid; // links reach 4.0 there
     EXPECT_TRUE(generator.IsPositionCorrect({3.9f, 0.0f}, one, borders, params));

@@ -3,6 +3,7 @@
 // attempts rejected), with the worst case set against one frame at 60 frames per second.
 //
 // Sections: the set-up · the benchmarks · the summary.
+#include "BenchmarkMain.h"
 #include "engine/Engine.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelGeneratorParams.h"
@@ -173,12 +174,5 @@ void PrintSummary() {
 } // namespace tarvelle
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tarvelle::PrintSummary();
-    return 0;
+    return tarvelle::RunBenchmarksThenSummarise(argc, argv, tarvelle::PrintSummary);
 }

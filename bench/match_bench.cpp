@@ -3,6 +3,7 @@
 //
 // Sections: counted allocations · the shared scene · our contacts · Box2D's contacts · the same
 // contacts · the match frame · the summary.
+#include "BenchmarkMain.h"
 #include "CountedAllocations.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -768,12 +769,5 @@ void PrintSummary() {
 } // namespace tarvelle
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tarvelle::PrintSummary();
-    return 0;
+    return tarvelle::RunBenchmarksThenSummarise(argc, argv, tarvelle::PrintSummary);
 }

@@ -54,7 +54,7 @@ AdVideoPanel* LocalAdService::VideoPanel() const {
 
 void LocalAdService::Play(std::string_view placementId, AdPlacementContent::FinishCallback onFinish) {
     if (FailShows || !IsReady(placementId)) {
-        _results.emplace_back(std::move(onFinish), ShowResult::Failed);
+        PostResult(std::move(onFinish), ShowResult::Failed);
         return;
     }
     Showing showing;
@@ -72,6 +72,13 @@ void LocalAdService::Play(std::string_view placementId, AdPlacementContent::Fini
     _showing = std::move(showing);
 }
 
+void LocalAdService::PostResult(AdPlacementContent::FinishCallback onFinish, ShowResult result) {
+    if (onFinish) {
+        _results.Post(GetEngine().GetTime().FrameCount(),
+                      [onFinish = std::move(onFinish), result] { onFinish(result); });
+    }
+}
+
 void LocalAdService::CloseVideo() {
     if (_showing) {
         End(ShowResult::Skipped);
@@ -79,15 +86,7 @@ void LocalAdService::CloseVideo() {
 }
 
 void LocalAdService::Update() {
-    if (!_results.empty()) {
-        auto due = std::move(_results);
-        _results.clear();
-        for (auto& [onFinish, result] : due) {
-            if (onFinish) {
-                onFinish(result);
-            }
-        }
-    }
+    _results.DeliverDue(GetEngine().GetTime().FrameCount());
     if (_showing) {
         const double left = _showing->endsAt - Now();
         if (left <= 0.0) {
@@ -112,7 +111,7 @@ void LocalAdService::End(ShowResult result) {
     if (engine::SceneObject* panelObject = ended.panelObject.Get()) {
         GetEngine().Destroy(*panelObject);
     }
-    _results.emplace_back(std::move(ended.onFinish), result);
+    PostResult(std::move(ended.onFinish), result);
     // The next video loads as the first one did.
     _readyAt = Now() + ReadyDelaySeconds;
 }

@@ -4,11 +4,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Handle.h"
+#include "services/LaterAnswers.h"
 #include "services/ads/AdService.h"
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tarvelle {
@@ -55,6 +55,7 @@ private:
     [[nodiscard]] bool Knows(std::string_view placementId) const;
     [[nodiscard]] double Now() const;
     void End(ShowResult result);
+    void PostResult(AdPlacementContent::FinishCallback onFinish, ShowResult result);
 
     struct Showing {
         AdPlacementContent::FinishCallback onFinish;
@@ -68,8 +69,7 @@ private:
     bool _testMode = false;
     double _readyAt = 0.0;
     std::optional<Showing> _showing;
-    // Results wait here for the next frame, so no caller ever sees its callback run inside its call.
-    std::vector<std::pair<AdPlacementContent::FinishCallback, ShowResult>> _results;
+    LaterAnswers _results;
 };
 
 } // namespace tarvelle

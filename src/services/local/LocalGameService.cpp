@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <limits>
 #include <sstream>
 #include <utility>
@@ -63,29 +62,15 @@ void LocalGameService::OnDestroy() {
     if (!slot.empty() && slot.front() == this) {
         slot.clear();
     }
-    _answers.clear();
+    _answers = LaterAnswers{};
 }
 
 void LocalGameService::Update() {
-    if (_answers.empty()) {
-        return;
-    }
-    const int frame = GetEngine().GetTime().FrameCount();
-    // Requests come in frame order, so the answers due now are the front of the queue. Answers
-    // asked for while these run wait for the next frame.
-    _delivering.clear();
-    const auto ready = std::find_if(_answers.begin(), _answers.end(),
-                                    [frame](const Answer& a) { return a.askedInFrame >= frame; });
-    std::move(_answers.begin(), ready, std::back_inserter(_delivering));
-    _answers.erase(_answers.begin(), ready);
-    for (Answer& answer : _delivering) {
-        answer.deliver();
-    }
-    _delivering.clear();
+    _answers.DeliverDue(GetEngine().GetTime().FrameCount());
 }
 
 void LocalGameService::Post(std::function<void()> deliver) {
-    _answers.push_back({GetEngine().GetTime().FrameCount(), std::move(deliver)});
+    _answers.Post(GetEngine().GetTime().FrameCount(), std::move(deliver));
 }
 
 void LocalGameService::Persist() {

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "services/GameService.h"
+#include "services/LaterAnswers.h"
 #include "services/local/LocalGameAccount.h"
 
 #include <filesystem>
@@ -101,10 +102,6 @@ private:
     void ShowSelectSavedGameUI(std::string title, std::uint32_t maxDisplayedSavedGames, bool showCreate,
                                bool showDelete, SelectCallback callback) override;
 
-    struct Answer {
-        int askedInFrame = 0;
-        std::function<void()> deliver;
-    };
     struct Screens {
         engine::SceneObject* root = nullptr;
         engine::SceneObject* signInPrompt = nullptr;
@@ -146,8 +143,7 @@ private:
     bool _activated = false;
     bool _declinedThisRun = false;
     std::vector<SignInCallback> _promptWaiters;
-    std::vector<Answer> _answers;
-    std::vector<Answer> _delivering;
+    LaterAnswers _answers;
     Screens _screens;
 
     std::optional<SelectCallback> _selectCallback;

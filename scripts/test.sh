@@ -23,7 +23,7 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
 
-# The game program draws its test scene and writes it out at both orientations.
+# The game program draws its game scene and writes it out at both orientations.
 shots=$(mktemp -d)
 for size in 1280x720 720x1280; do
   build/debug/bin/tarvelle --window "$size" --screenshot "$shots/$size.png" --frames 30 --data-dir "$shots/data"

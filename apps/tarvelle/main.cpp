@@ -1,15 +1,13 @@
 // The game program: a window, its renderer and sound, and the frame loop.
 #include "GameOptions.h"
-#include "TestScene.h"
-#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
+#include "scenes/GameScene.h"
+#include "scenes/PreloadScene.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -24,8 +22,6 @@ using namespace tarvelle;
 
 // Screenshots step frames of a fixed length, so the same seed gives the same picture.
 constexpr float ScreenshotFrameSeconds = 1.0f / 60.0f;
-// A screenshot run holds the pointer on a button over its last frames, to show the pressed look.
-constexpr int HoldFrames = 10;
 
 int Run(const app::GameOptions& options) {
     platform::WindowOptions windowOptions;
@@ -50,7 +46,9 @@ int Run(const app::GameOptions& options) {
     engine.SetRenderer(&renderer);
     platform::OpenAlAudio audio;
 
-    engine.RegisterScene(app::TestSceneName, app::BuildTestScene);
+    // Build index 0 is the preload scene; it loads the game scene, build index 1.
+    engine.RegisterScene(PreloadSceneName, BuildPreloadScene);
+    RegisterGameScene(engine);
     engine.LoadSceneNow(0);
 
     const bool screenshot = !options.screenshot.empty();
@@ -60,12 +58,6 @@ int Run(const app::GameOptions& options) {
         const platform::WindowRequests requests = window.PumpEvents(engine);
         if (requests.quit || engine.GetPlatform().QuitRequested()) {
             break;
-        }
-        if (screenshot && frame == std::max(1, options.frames - HoldFrames)) {
-            if (engine::Button* button = app::HeldDemoButton(engine)) {
-                const auto* rect = button->Object().GetComponent<engine::RectTransform>();
-                engine.GetInput().PressPointer(rect->ScreenRect().Center());
-            }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float elapsed =

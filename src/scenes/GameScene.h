@@ -8,7 +8,8 @@
 
 namespace tarvelle {
 
-inline constexpr const char* GameSceneName = "GameScene";
+// The menu reloads the game scene by this name to go back to the start of a level.
+inline constexpr const char* GameSceneName = "MenuScene";
 
 // The contact shapes of the game scene and the layers they are on.
 struct GameSceneShapes {

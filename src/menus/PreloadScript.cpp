@@ -1,0 +1,11 @@
+#include "menus/PreloadScript.h"
+
+#include "engine/Engine.h"
+
+namespace tarvelle {
+
+void PreloadScript::Start() {
+    GetEngine().LoadScene(GameSceneBuildIndex);
+}
+
+} // namespace tarvelle

@@ -1,0 +1,12 @@
+#include "scenes/PreloadScene.h"
+
+#include "menus/PreloadScript.h"
+
+namespace tarvelle {
+
+void BuildPreloadScene(engine::Engine& engine) {
+    const engine::Engine::Assembly assembly(engine);
+    engine.CreateObject("Preload").AddComponent<PreloadScript>();
+}
+
+} // namespace tarvelle

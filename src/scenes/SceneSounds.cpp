@@ -28,6 +28,20 @@ std::shared_ptr<const engine::AudioClip> Melody(const char* name,
     return std::make_shared<const engine::AudioClip>(name, std::move(samples), SampleRate);
 }
 
+// A short, soft tick: a high tone that dies away within a few milliseconds.
+std::shared_ptr<const engine::AudioClip> ClickSound() {
+    constexpr float seconds = 0.045f;
+    const int count = static_cast<int>(seconds * SampleRate);
+    std::vector<float> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / SampleRate;
+        const float envelope = std::min(1.0f, t / 0.002f) * std::exp(-t / 0.009f);
+        samples[static_cast<std::size_t>(i)] =
+            0.3f * envelope * std::sin(2.0f * std::numbers::pi_v<float> * 1800.0f * t);
+    }
+    return std::make_shared<const engine::AudioClip>("click", std::move(samples), SampleRate);
+}
+
 } // namespace
 
 const SceneSounds& SceneSounds::Get() {
@@ -36,6 +50,7 @@ const SceneSounds& SceneSounds::Get() {
         Melody("fail", {{392.0f, 0.2f}, {349.23f, 0.2f}, {311.13f, 0.2f}, {261.63f, 0.5f}}),
         Melody("conquer", {{659.25f, 0.07f}, {987.77f, 0.12f}}),
         Melody("lost", {{329.63f, 0.09f}, {220.0f, 0.16f}}),
+        ClickSound(),
     };
     return sounds;
 }

@@ -12,6 +12,8 @@ struct SceneSounds {
     std::shared_ptr<const engine::AudioClip> Fail;
     std::shared_ptr<const engine::AudioClip> Conquer;
     std::shared_ptr<const engine::AudioClip> Lost;
+    // The menu's button click.
+    std::shared_ptr<const engine::AudioClip> Click;
 
     // Made once per thread and shared by every scene built on it.
     [[nodiscard]] static const SceneSounds& Get();

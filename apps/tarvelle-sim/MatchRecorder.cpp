@@ -179,4 +179,20 @@ void MatchRecorder::OnPlan(const RandomTargetAi& ai, bool acted) {
     }
 }
 
+ordered_json NodesJson(const LevelController& controller) {
+    ordered_json nodes = ordered_json::array();
+    for (const NodeController* node : controller.Graph().Nodes) {
+        ordered_json n;
+        n["id"] = node->Id();
+        n["owner"] = PlayerJson(node->Player());
+        n["units"] = node->UnitsCount();
+        n["shields"] = node->Shields();
+        n["target"] = NodeIdJson(node->Target());
+        n["bonus"] = static_cast<std::int32_t>(node->RecordedBonusType());
+        n["bonusActive"] = node->BonusActive();
+        nodes.push_back(std::move(n));
+    }
+    return nodes;
+}
+
 } // namespace tarvelle::sim

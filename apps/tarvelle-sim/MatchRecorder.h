@@ -61,5 +61,7 @@ private:
 [[nodiscard]] nlohmann::ordered_json NodeIdJson(const engine::SceneObject* nodeObject);
 [[nodiscard]] const char* GameStateName(GameState state);
 [[nodiscard]] const char* EndReasonName(EndReason reason);
+// Every node of the level: id, owner, units, shields, target and bonus.
+[[nodiscard]] nlohmann::ordered_json NodesJson(const LevelController& controller);
 
 } // namespace tarvelle::sim

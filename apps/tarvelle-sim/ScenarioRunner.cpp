@@ -160,22 +160,6 @@ void AddHumanBot(AIDifficulty difficulty, LevelController& controller) {
     bot.SetAIDifficulty(difficulty);
 }
 
-ordered_json NodesJson(const LevelController& controller) {
-    ordered_json nodes = ordered_json::array();
-    for (const NodeController* node : controller.Graph().Nodes) {
-        ordered_json n;
-        n["id"] = node->Id();
-        n["owner"] = PlayerJson(node->Player());
-        n["units"] = node->UnitsCount();
-        n["shields"] = node->Shields();
-        n["target"] = NodeIdJson(node->Target());
-        n["bonus"] = static_cast<std::int32_t>(node->RecordedBonusType());
-        n["bonusActive"] = node->BonusActive();
-        nodes.push_back(std::move(n));
-    }
-    return nodes;
-}
-
 // Timed entries in the order they fall due; entries due together keep their listed order.
 template <typename Entry> std::vector<std::size_t> DueOrder(const std::vector<Entry>& entries) {
     std::vector<std::size_t> order(entries.size());

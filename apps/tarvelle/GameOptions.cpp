@@ -20,13 +20,17 @@ template <typename T> std::optional<T> Number(std::string_view text) {
 
 std::string GameUsage() {
     return "Usage: tarvelle [--data-dir FOLDER] [--seed N] [--window WIDTHxHEIGHT] [--fullscreen]\n"
-           "                [--screenshot FILE.png --frames N]\n"
+           "                [--screenshot FILE.png] [--frames N] [--input FILE.json] [--report FILE.json]\n"
+           "                [--fps]\n"
            "  --data-dir    where saves and settings are kept (default: the system's folder for this user)\n"
            "  --seed        seed of the game's random numbers (default: from the clock)\n"
            "  --window      window size in screen points (default 1280x720; 720x1280 for portrait)\n"
            "  --fullscreen  start fullscreen (F11 switches while playing)\n"
            "  --screenshot  run the given number of frames, write the last one as a PNG and exit\n"
-           "  --frames      how many frames to run (with --screenshot, 1 when left out)\n";
+           "  --frames      how many frames to run (with --screenshot, 1 when left out)\n"
+           "  --input       replay timed presses, moves, releases and keys from a JSON file (see README)\n"
+           "  --report      when the program ends, write the game's state as JSON to this file\n"
+           "  --fps         show the frames-per-second counter\n";
 }
 
 std::variant<GameOptions, std::string> ParseGameOptions(std::span<const std::string_view> args) {
@@ -72,6 +76,14 @@ std::variant<GameOptions, std::string> ParseGameOptions(std::span<const std::str
                 return std::string("--screenshot needs a file name.");
             }
             options.screenshot = std::filesystem::path(std::string(*v));
+        } else if (arg == "--input" || arg == "--report") {
+            const auto v = value();
+            if (!v || v->empty()) {
+                return std::string(arg) + " needs a file name.";
+            }
+            (arg == "--input" ? options.input : options.report) = std::filesystem::path(std::string(*v));
+        } else if (arg == "--fps") {
+            options.fps = true;
         } else if (arg == "--frames") {
             const auto v = value();
             const auto frames = v ? Number<int>(*v) : std::nullopt;

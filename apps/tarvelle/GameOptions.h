@@ -21,8 +21,14 @@ struct GameOptions {
     bool fullscreen = false;
     // Set: run `frames` frames, write the last one to this PNG file and exit.
     std::filesystem::path screenshot;
-    // 0: run until the window closes.
+    // 0: run until the window closes (or, with an input script, one frame past its last event).
     int frames = 0;
+    // Set: timed input replayed through the window's event queue.
+    std::filesystem::path input;
+    // Set: a JSON report of the game's state written when the program ends.
+    std::filesystem::path report;
+    // Shows the frames-per-second counter.
+    bool fps = false;
     bool help = false;
 };
 

@@ -1,6 +1,9 @@
 // The game program: a window, its renderer and sound, and the frame loop.
 #include "GameOptions.h"
+#include "GameReport.h"
+#include "InputScript.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
@@ -20,15 +23,52 @@ namespace {
 
 using namespace tarvelle;
 
-// Screenshots step frames of a fixed length, so the same seed gives the same picture.
-constexpr float ScreenshotFrameSeconds = 1.0f / 60.0f;
+// Screenshots and scripted runs step frames of this length.
+constexpr float FixedFrameSeconds = 1.0f / 60.0f;
+
+void PostScripted(const app::InputScript& script, int frame, engine::Engine& engine, platform::SdlWindow& window) {
+    for (const app::ScriptEvent& event : script.EventsAt(frame)) {
+        if (event.action == app::ScriptAction::BackKey) {
+            window.PostBackKey();
+            continue;
+        }
+        const engine::Vector2 point = event.position.kind == app::ScriptPosition::Kind::WindowPoint
+                                          ? event.position.point
+                                          : window.ScreenToWindowPoint(app::ScreenPointOf(engine, event.position));
+        const platform::PostedPointer kind = event.action == app::ScriptAction::Press  ? platform::PostedPointer::Down
+                                             : event.action == app::ScriptAction::Move ? platform::PostedPointer::Move
+                                                                                       : platform::PostedPointer::Up;
+        window.PostPointer(kind, point);
+    }
+}
+
+void WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
+    if (options.report.empty()) {
+        return;
+    }
+    try {
+        engine::files::WriteTextAtomic(options.report, app::GameReport(engine, frames).dump(2) + "\n");
+    } catch (const std::exception& e) {
+        engine::Log::Error("The report cannot be written: " + std::string(e.what()));
+    }
+}
 
 int Run(const app::GameOptions& options) {
+    // Read first: a broken script ends the run before a window opens.
+    const app::InputScript script = options.input.empty() ? app::InputScript{} : app::InputScript::Load(options.input);
+    const bool screenshot = !options.screenshot.empty();
+    // Screenshots and scripts step frames of a fixed length, so a run is the same every time.
+    const bool fixedFrames = screenshot || !options.input.empty();
+    int lastFrame = options.frames;
+    if (lastFrame == 0 && !options.input.empty()) {
+        lastFrame = script.LastFrame() + 1;
+    }
+
     platform::WindowOptions windowOptions;
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
     windowOptions.fullscreen = options.fullscreen;
-    windowOptions.vsync = options.screenshot.empty();
+    windowOptions.vsync = !fixedFrames;
     platform::SdlWindow window(windowOptions);
 
     engine::EngineConfig config;
@@ -48,13 +88,17 @@ int Run(const app::GameOptions& options) {
 
     // Build index 0 is the preload scene; it loads the game scene, build index 1.
     engine.RegisterScene(PreloadSceneName, BuildPreloadScene);
-    RegisterGameScene(engine);
+    GameSceneOptions sceneOptions;
+    sceneOptions.showFps = options.fps;
+    RegisterGameScene(engine, sceneOptions);
     engine.LoadSceneNow(0);
 
-    const bool screenshot = !options.screenshot.empty();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    long long framesRun = 0;
+    int status = 0;
     for (int frame = 1;; ++frame) {
+        PostScripted(script, frame, engine, window);
         const platform::WindowRequests requests = window.PumpEvents(engine);
         if (requests.quit || engine.GetPlatform().QuitRequested()) {
             break;
@@ -63,9 +107,10 @@ int Run(const app::GameOptions& options) {
         const float elapsed =
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
-        engine.Step(screenshot ? ScreenshotFrameSeconds : elapsed);
+        engine.Step(fixedFrames ? FixedFrameSeconds : elapsed);
         audio.Sync(engine);
-        if (screenshot && frame >= options.frames) {
+        ++framesRun;
+        if (screenshot && frame >= lastFrame) {
             const bool written = renderer.WritePng(options.screenshot);
             if (written) {
                 engine::Log::Info("Wrote " + options.screenshot.string() + " (" +
@@ -73,10 +118,10 @@ int Run(const app::GameOptions& options) {
                                   std::to_string(engine.GetScreen().height) + ", " +
                                   std::to_string(renderer.LastFrame().drawCalls) + " draw calls).");
             }
-            engine.Shutdown();
-            return written ? 0 : 1;
+            status = written ? 0 : 1;
+            break;
         }
-        if (!screenshot && options.frames > 0 && frame >= options.frames) {
+        if (lastFrame > 0 && frame >= lastFrame) {
             break;
         }
         window.Swap();
@@ -86,12 +131,13 @@ int Run(const app::GameOptions& options) {
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
         const double budget = 1.0 / target;
-        if (!screenshot && spent < budget) {
+        if (!fixedFrames && spent < budget) {
             SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
     }
+    WriteReport(options, engine, framesRun);
     engine.Shutdown();
-    return 0;
+    return status;
 }
 
 } // namespace

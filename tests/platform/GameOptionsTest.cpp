@@ -13,7 +13,8 @@ std::variant<GameOptions, std::string> Parse(std::vector<std::string_view> args)
 
 TEST(GameOptionsTest, EveryOptionIsReadAndAScreenshotRunsOneFrameUnlessTold) {
     const auto parsed = Parse({"--data-dir", "/tmp/save", "--seed", "42", "--window", "720x1280",
-                               "--fullscreen", "--screenshot", "shot.png", "--frames", "30"});
+                               "--fullscreen", "--screenshot", "shot.png", "--frames", "30", "--input",
+                               "drag.json", "--report", "report.json", "--fps"});
     ASSERT_TRUE(std::holds_alternative<GameOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& o = std::get<GameOptions>(parsed);
     EXPECT_EQ(o.dataDir, "/tmp/save");
@@ -23,6 +24,9 @@ TEST(GameOptionsTest, EveryOptionIsReadAndAScreenshotRunsOneFrameUnlessTold) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.input, "drag.json");
+    EXPECT_EQ(o.report, "report.json");
+    EXPECT_TRUE(o.fps);
     EXPECT_EQ(std::get<GameOptions>(Parse({"--screenshot", "a.png"})).frames, 1);
     const auto defaults = std::get<GameOptions>(Parse({}));
     EXPECT_FALSE(defaults.seed.has_value());
@@ -40,6 +44,8 @@ TEST(GameOptionsTest, BadArgumentsAreRefusedWithTheReason) {
         {{"--frames", "0"}, "--frames needs"},
         {{"--screenshot"}, "--screenshot needs"},
         {{"--data-dir"}, "--data-dir needs"},
+        {{"--input"}, "--input needs a file name"},
+        {{"--report", ""}, "--report needs a file name"},
         {{"--speed", "2"}, "Unknown argument '--speed'"},
     };
     for (const auto& [args, message] : cases) {

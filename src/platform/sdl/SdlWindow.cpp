@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tarvelle::platform {
@@ -133,6 +134,57 @@ void SdlWindow::ToggleFullscreen() {
     if (SDL_SetWindowFullscreen(_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::Log::Warning(std::string("Switching fullscreen failed: ") + SDL_GetError());
     }
+}
+
+void SdlWindow::PostPointer(PostedPointer kind, engine::Vector2 windowPoint) {
+    SDL_Event event{};
+    const auto x = static_cast<Sint32>(std::lround(windowPoint.x));
+    const auto y = static_cast<Sint32>(std::lround(windowPoint.y));
+    if (kind == PostedPointer::Move) {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(_window);
+        event.motion.which = 0;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.type = kind == PostedPointer::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(_window);
+        event.button.which = 0;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = kind == PostedPointer::Down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    if (SDL_PushEvent(&event) < 0) {
+        throw SdlFailure("A scripted pointer event cannot be queued");
+    }
+}
+
+void SdlWindow::PostBackKey() {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(_window);
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        if (SDL_PushEvent(&event) < 0) {
+            throw SdlFailure("A scripted key event cannot be queued");
+        }
+    }
+}
+
+engine::Vector2 SdlWindow::ScreenToWindowPoint(engine::Vector2 screen) const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
+    const float sx = static_cast<float>(std::max(windowWidth, 1)) / static_cast<float>(std::max(drawableWidth, 1));
+    const float sy = static_cast<float>(std::max(windowHeight, 1)) / static_cast<float>(std::max(drawableHeight, 1));
+    return {screen.x * sx, (static_cast<float>(drawableHeight) - screen.y) * sy};
 }
 
 void SdlWindow::Swap() {

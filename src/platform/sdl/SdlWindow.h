@@ -13,6 +13,9 @@ struct SDL_Window;
 
 namespace tarvelle::platform {
 
+// A scripted pointer event of the primary (left) button.
+enum class PostedPointer { Down, Move, Up };
+
 struct WindowOptions {
     std::string title = "Tarvelle";
     int width = 1280;
@@ -39,6 +42,12 @@ public:
     // Puts the drawable size and density into the engine's screen.
     void UpdateScreen(engine::Engine& engine);
     void ToggleFullscreen();
+    // Puts an event into the window's own event queue, so it passes the event translator like one
+    // from the device. Positions are window points from the top left, as mouse events carry them.
+    void PostPointer(PostedPointer kind, engine::Vector2 windowPoint);
+    void PostBackKey();
+    // The window point over a screen pixel position (pixels from the lower left).
+    [[nodiscard]] engine::Vector2 ScreenToWindowPoint(engine::Vector2 screen) const;
     [[nodiscard]] bool IsFullscreen() const;
     void Swap();
 

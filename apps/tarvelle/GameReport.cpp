@@ -1,0 +1,83 @@
+#include "GameReport.h"
+
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
+#include "match/LevelController.h"
+#include "match/NodeController.h"
+#include "profile/GameManager.h"
+#include "tarvelle-sim/MatchRecorder.h"
+
+#include <cmath>
+
+namespace tarvelle::app {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// The music is the looping source of the mixer's background group.
+constexpr const char* MusicGroup = "Background";
+
+// Hundredths of a pixel are plenty for a script and keep the numbers readable.
+double Rounded(float pixels) {
+    return std::round(static_cast<double>(pixels) * 100.0) / 100.0;
+}
+
+ordered_json NodesWithScreen(const LevelController& controller, const engine::Camera* camera) {
+    ordered_json nodes = sim::NodesJson(controller);
+    const auto& graph = controller.Graph().Nodes;
+    for (std::size_t i = 0; i < graph.size() && i < nodes.size(); ++i) {
+        if (camera != nullptr) {
+            const engine::Vector3 screen = camera->WorldToScreenPoint(graph[i]->Object().Position());
+            nodes[i]["screen"] = {Rounded(screen.x), Rounded(screen.y)};
+        } else {
+            nodes[i]["screen"] = nullptr;
+        }
+    }
+    return nodes;
+}
+
+} // namespace
+
+ordered_json GameReport(engine::Engine& engine, long long frames) {
+    ordered_json report;
+    const LevelController* controller = LevelController::Instance();
+    const engine::Camera* camera = engine::Camera::Main(engine);
+    if (controller != nullptr) {
+        report["level"] = controller->GetActualLevelId();
+        report["state"] = sim::GameStateName(controller->GetGameState());
+        report["endReason"] = sim::EndReasonName(controller->GetEndReason());
+    } else {
+        report["level"] = nullptr;
+        report["state"] = nullptr;
+        report["endReason"] = nullptr;
+    }
+    report["timeScale"] = engine.GetTime().timeScale;
+    const GameManager* manager = GameManager::Instance();
+    report["unlockedMaxLevel"] = manager != nullptr ? ordered_json(manager->Profile.UnlockedMaxLevel) : nullptr;
+    report["nodes"] = controller != nullptr ? NodesWithScreen(*controller, camera) : ordered_json::array();
+
+    ordered_json panels = ordered_json::array();
+    for (const engine::Panel* panel : engine.FindObjectsOfType<engine::Panel>()) {
+        if (panel->Enabled()) {
+            panels.push_back(panel->Object().name);
+        }
+    }
+    report["panels"] = std::move(panels);
+    report["cameraHalfHeight"] = camera != nullptr ? ordered_json(camera->orthographicSize) : nullptr;
+    ordered_json pitch = nullptr;
+    for (const engine::AudioSource* source : engine.FindObjectsOfType<engine::AudioSource>()) {
+        if (source->Enabled() && source->loop && source->outputGroup == MusicGroup) {
+            pitch = source->pitch;
+            break;
+        }
+    }
+    report["musicPitch"] = std::move(pitch);
+    report["frames"] = frames;
+    return report;
+}
+
+} // namespace tarvelle::app

@@ -261,7 +261,7 @@ void Engine::Step(float realSeconds) {
     if (_validateEachFrame) {
         ValidateInvariants();
     }
-    SaveSettings();
+    SaveSettings(/*now=*/false);
     if (_renderer != nullptr) {
         _renderer->Render(*this);
     }
@@ -524,10 +524,31 @@ void Engine::ProcessSceneLoad() {
     _scenes[static_cast<std::size_t>(index)].build(*this);
 }
 
-void Engine::SaveSettings() {
+void Engine::HoldSettingsWrites(bool hold) {
+    // What waited while held is written at the end of the next frame.
+    _settingsWriteDue = _settingsWriteDue || (_settingsWritesHeld && !hold);
+    _settingsWritesHeld = hold;
+}
+
+void Engine::SaveSettings(bool now) {
     if (!_settings->IsDirty()) {
+        _settingsDirtySince.reset();
+        _settingsWriteDue = false;
         return;
     }
+    if (!now && !_settingsWriteDue) {
+        // Changes made in a burst (a slider dragged across) are written together, and none while
+        // the game holds writes back: each write waits for the disk.
+        const double realtime = _time.RealtimeSinceStartup();
+        if (!_settingsDirtySince) {
+            _settingsDirtySince = realtime;
+        }
+        if (_settingsWritesHeld || realtime - *_settingsDirtySince < SettingsWriteDelaySeconds) {
+            return;
+        }
+    }
+    _settingsDirtySince.reset();
+    _settingsWriteDue = false;
     try {
         _settings->Save();
         _settingsSaveFailed = false;
@@ -545,11 +566,18 @@ void Engine::SaveSettings() {
 void Engine::NotifyFocus(bool hasFocus) {
     MakeCurrent();
     ForEachLiveComponent([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+    // A phone may end an app it has sent to the background without another word.
+    if (!hasFocus) {
+        SaveSettings(/*now=*/true);
+    }
 }
 
 void Engine::NotifyPause(bool paused) {
     MakeCurrent();
     ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+    if (paused) {
+        SaveSettings(/*now=*/true);
+    }
 }
 
 void Engine::Shutdown() {
@@ -557,7 +585,7 @@ void Engine::Shutdown() {
     MakeCurrent();
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
     DestroyRootsNow(/*keepSurvivors=*/false);
-    SaveSettings();
+    SaveSettings(/*now=*/true);
 }
 
 } // namespace tarvelle::engine

@@ -159,6 +159,15 @@ public:
     void Step(float realSeconds);
     void SetRenderer(FrameRenderer* renderer) { _renderer = renderer; }
 
+    // ----- stored settings
+    // A changed store is written this long (real time) after its first change, so a burst of
+    // changes costs one write; also at once when the app is paused, loses focus or shuts down.
+    static constexpr double SettingsWriteDelaySeconds = 1.0;
+    // While held, changed settings stay in memory (a running match never waits for the disk);
+    // releasing lets the next frame's end write them.
+    void HoldSettingsWrites(bool hold);
+    [[nodiscard]] bool SettingsWritesHeld() const { return _settingsWritesHeld; }
+
     // ----- services
     [[nodiscard]] Time& GetTime() { return _time; }
     [[nodiscard]] const Time& GetTime() const { return _time; }
@@ -201,7 +210,7 @@ private:
     void DestroyRootsNow(bool keepSurvivors);
     void RequireOutsideFrame(const char* operation) const;
     void ProcessSceneLoad();
-    void SaveSettings();
+    void SaveSettings(bool now);
     template <typename Hook> void ForEachLiveComponent(Hook hook);
 
     std::filesystem::path _dataFolder;
@@ -245,6 +254,9 @@ private:
     std::optional<int> _pendingScene;
     std::array<std::string, 32> _layerNames;
     bool _settingsSaveFailed = false;
+    bool _settingsWritesHeld = false;
+    bool _settingsWriteDue = false;
+    std::optional<double> _settingsDirtySince;
 };
 
 } // namespace tarvelle::engine

@@ -10,8 +10,8 @@
 namespace tarvelle::engine {
 
 // Values live in memory and are written to one JSON file in the data folder. Every change marks
-// the store dirty; Save() writes it atomically (the engine saves a dirty store at the end of each
-// frame and when it shuts down), so the next start reads back what was set.
+// the store dirty; Save() writes it atomically (the engine saves a dirty store at the end of a
+// frame once its changes have settled, and when it shuts down), so the next start reads back what was set.
 // A damaged file is set aside with a warning and the game goes on with defaults.
 class Settings {
 public:

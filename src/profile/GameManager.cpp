@@ -167,6 +167,9 @@ void GameManager::OnGameStateChange() {
     if (!SoundMuted) {
         SetMasterVolume();
     }
+    // A running match never waits for the disk; changed settings are written once it stops.
+    const LevelController* controller = Controller();
+    GetEngine().HoldSettingsWrites(controller != nullptr && controller->GetGameState() == GameState::Started);
 }
 
 // ----- profile

@@ -32,9 +32,10 @@ TEST(EngineTest, SettingsSetDuringAFrameAreReadBackByTheNextStart) {
         Engine engine(WithFolder(folder));
         engine.GetSettings().SetInt("PREF_COLOR", 3);
         engine.GetSettings().SetFloat("GAME_SPEED_PREF", 2.25f);
-        engine.Step(1.0f / 60);
-        EXPECT_TRUE(files::Exists(folder / Settings::FileName))
-            << "a dirty store is saved at the end of the frame";
+        for (int frame = 0; frame < 61; ++frame) {
+            engine.Step(1.0f / 60);
+        }
+        EXPECT_TRUE(files::Exists(folder / Settings::FileName)) << "a changed store is saved within a second";
         engine.GetSettings().SetString("name", "last words");
     } // shutting down saves what the last frame did not
     Engine next(WithFolder(folder));
@@ -42,6 +43,51 @@ TEST(EngineTest, SettingsSetDuringAFrameAreReadBackByTheNextStart) {
     EXPECT_EQ(next.GetSettings().GetFloat("GAME_SPEED_PREF"), 2.25f);
     EXPECT_EQ(next.GetSettings().GetString("name"), "last words");
     EXPECT_EQ(next.DataFolder(), folder);
+}
+
+// What the settings file holds now, as another start of the game would read it.
+float StoredSpeed(const fs::path& folder) {
+    return files::Exists(folder / Settings::FileName)
+               ? Settings(folder / Settings::FileName).GetFloat("GAME_SPEED_PREF", -1.0f)
+               : -1.0f;
+}
+
+TEST(EngineTest, ABurstOfSettingChangesIsWrittenOnceAndNotWhileHeld) {
+    const tarvelle::testing::TempFolder temp;
+    const fs::path folder = temp.Path() / "data";
+    Engine engine(WithFolder(folder));
+    // A slider dragged for a second: a new value every frame.
+    int writes = 0;
+    float lastSeen = -1.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.GetSettings().SetFloat("GAME_SPEED_PREF", 1.0f + static_cast<float>(frame) / 60.0f);
+        engine.Step(1.0f / 60);
+        const float stored = StoredSpeed(folder);
+        if (stored != lastSeen) {
+            ++writes;
+            lastSeen = stored;
+        }
+    }
+    EXPECT_LE(writes, 2) << "not once per frame";
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.Step(1.0f / 60);
+    }
+    EXPECT_FLOAT_EQ(StoredSpeed(folder), 1.0f + 59.0f / 60.0f) << "the last value reaches the disk";
+
+    engine.HoldSettingsWrites(true);
+    engine.GetSettings().SetFloat("GAME_SPEED_PREF", 3.0f);
+    for (int frame = 0; frame < 180; ++frame) {
+        engine.Step(1.0f / 60);
+    }
+    EXPECT_FLOAT_EQ(StoredSpeed(folder), 1.0f + 59.0f / 60.0f) << "held back while the game asks";
+    engine.NotifyPause(true);
+    EXPECT_FLOAT_EQ(StoredSpeed(folder), 3.0f) << "an app sent to the background writes at once";
+
+    engine.GetSettings().SetFloat("GAME_SPEED_PREF", 0.75f);
+    engine.Step(1.0f / 60);
+    engine.HoldSettingsWrites(false);
+    engine.Step(1.0f / 60);
+    EXPECT_FLOAT_EQ(StoredSpeed(folder), 0.75f) << "released: what waited is written with the next frame";
 }
 
 TEST(EngineTest, EachThreadHasItsOwnCurrentEngine) {

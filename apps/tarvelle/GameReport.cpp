@@ -57,7 +57,8 @@ ordered_json GameReport(engine::Engine& engine, long long frames) {
     }
     report["timeScale"] = engine.GetTime().timeScale;
     const GameManager* manager = GameManager::Instance();
-    report["unlockedMaxLevel"] = manager != nullptr ? ordered_json(manager->Profile.UnlockedMaxLevel) : nullptr;
+    report["unlockedMaxLevel"] =
+        manager != nullptr ? ordered_json(manager->Profile.UnlockedMaxLevel) : nullptr;
     report["nodes"] = controller != nullptr ? NodesWithScreen(*controller, camera) : ordered_json::array();
 
     ordered_json panels = ordered_json::array();

@@ -46,7 +46,8 @@ ScriptPosition ReadPosition(const json& value, std::size_t index) {
         return position;
     }
     if (!value.is_object()) {
-        Fail(index, "a position is [x, y], {\"node\": id} or {\"widget\": name}, not " + Excerpt(value) + ".");
+        Fail(index,
+             "a position is [x, y], {\"node\": id} or {\"widget\": name}, not " + Excerpt(value) + ".");
     }
     if (value.contains("node")) {
         const json& node = value["node"];
@@ -99,9 +100,9 @@ InputScript InputScript::Parse(std::string_view text) {
         ScriptEvent event;
         event.frame = e["frame"].get<int>();
         int actions = 0;
-        for (const auto& [key, action] : {std::pair{"press", ScriptAction::Press},
-                                          std::pair{"move", ScriptAction::Move},
-                                          std::pair{"release", ScriptAction::Release}}) {
+        for (const auto& [key, action] :
+             {std::pair{"press", ScriptAction::Press}, std::pair{"move", ScriptAction::Move},
+              std::pair{"release", ScriptAction::Release}}) {
             if (e.contains(key)) {
                 ++actions;
                 event.action = action;
@@ -157,8 +158,8 @@ engine::Vector2 ScreenPointOf(engine::Engine& engine, const ScriptPosition& posi
         const LevelController* controller = LevelController::Instance();
         engine::Camera* camera = engine::Camera::Main(engine);
         if (controller == nullptr || camera == nullptr) {
-            throw InputScriptError("There is no level on screen to find node " + std::to_string(position.node) +
-                                   " in.");
+            throw InputScriptError("There is no level on screen to find node " +
+                                   std::to_string(position.node) + " in.");
         }
         for (const NodeController* node : controller->Graph().Nodes) {
             if (node->Id() == position.node) {

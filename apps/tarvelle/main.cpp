@@ -26,18 +26,21 @@ using namespace tarvelle;
 // Screenshots and scripted runs step frames of this length.
 constexpr float FixedFrameSeconds = 1.0f / 60.0f;
 
-void PostScripted(const app::InputScript& script, int frame, engine::Engine& engine, platform::SdlWindow& window) {
+void PostScripted(const app::InputScript& script, int frame, engine::Engine& engine,
+                  platform::SdlWindow& window) {
     for (const app::ScriptEvent& event : script.EventsAt(frame)) {
         if (event.action == app::ScriptAction::BackKey) {
             window.PostBackKey();
             continue;
         }
-        const engine::Vector2 point = event.position.kind == app::ScriptPosition::Kind::WindowPoint
-                                          ? event.position.point
-                                          : window.ScreenToWindowPoint(app::ScreenPointOf(engine, event.position));
-        const platform::PostedPointer kind = event.action == app::ScriptAction::Press  ? platform::PostedPointer::Down
-                                             : event.action == app::ScriptAction::Move ? platform::PostedPointer::Move
-                                                                                       : platform::PostedPointer::Up;
+        const engine::Vector2 point =
+            event.position.kind == app::ScriptPosition::Kind::WindowPoint
+                ? event.position.point
+                : window.ScreenToWindowPoint(app::ScreenPointOf(engine, event.position));
+        const platform::PostedPointer kind =
+            event.action == app::ScriptAction::Press  ? platform::PostedPointer::Down
+            : event.action == app::ScriptAction::Move ? platform::PostedPointer::Move
+                                                      : platform::PostedPointer::Up;
         window.PostPointer(kind, point);
     }
 }
@@ -55,7 +58,8 @@ void WriteReport(const app::GameOptions& options, engine::Engine& engine, long l
 
 int Run(const app::GameOptions& options) {
     // Read first: a broken script ends the run before a window opens.
-    const app::InputScript script = options.input.empty() ? app::InputScript{} : app::InputScript::Load(options.input);
+    const app::InputScript script =
+        options.input.empty() ? app::InputScript{} : app::InputScript::Load(options.input);
     const bool screenshot = !options.screenshot.empty();
     // Screenshots and scripts step frames of a fixed length, so a run is the same every time.
     const bool fixedFrames = screenshot || !options.input.empty();

@@ -1,11 +1,11 @@
-#include "match/MatchFixture.h"
-#include "tarvelle/GameReport.h"
 #include "tarvelle/InputScript.h"
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
+#include "match/MatchFixture.h"
+#include "tarvelle/GameReport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,8 @@ TEST(InputScriptTest, BadScriptsAreRefusedWithTheReason) {
 class InputScriptSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        match = testing::OpenMatch(MakeLevel(1, {{0.0f, 0.0f, Human, 0, {1}}, {4.0f, 2.0f, Neutral, 2, {0}}}));
+        match =
+            testing::OpenMatch(MakeLevel(1, {{0.0f, 0.0f, Human, 0, {1}}, {4.0f, 2.0f, Neutral, 2, {0}}}));
     }
     std::unique_ptr<testing::MatchFixture> match;
 };
@@ -84,8 +85,8 @@ TEST_F(InputScriptSceneTest, NodesAndWidgetsAreFoundWhereTheyAreDrawn) {
     node.kind = ScriptPosition::Kind::Node;
     node.node = 1;
     node.point = {0.5f, 0.0f};
-    const engine::Vector3 expected = camera.WorldToScreenPoint(match->Node(1).Object().Position() +
-                                                               engine::Vector3{0.5f, 0.0f, 0.0f});
+    const engine::Vector3 expected =
+        camera.WorldToScreenPoint(match->Node(1).Object().Position() + engine::Vector3{0.5f, 0.0f, 0.0f});
     const engine::Vector2 at = ScreenPointOf(engine, node);
     EXPECT_NEAR(at.x, expected.x, 1e-3);
     EXPECT_NEAR(at.y, expected.y, 1e-3);
@@ -135,7 +136,8 @@ TEST_F(InputScriptSceneTest, TheReportDescribesTheMatchAndWhereItsNodesAre) {
     EXPECT_NE(std::find(panels.begin(), panels.end(), "Probe Panel"), panels.end());
     panel.SetActive(false);
     const auto later = GameReport(engine, 13);
-    EXPECT_EQ(std::find(later["panels"].begin(), later["panels"].end(), "Probe Panel"), later["panels"].end());
+    EXPECT_EQ(std::find(later["panels"].begin(), later["panels"].end(), "Probe Panel"),
+              later["panels"].end());
 }
 
 } // namespace

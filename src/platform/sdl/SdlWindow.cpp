@@ -182,8 +182,10 @@ engine::Vector2 SdlWindow::ScreenToWindowPoint(engine::Vector2 screen) const {
     int drawableHeight = 0;
     SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
     SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
-    const float sx = static_cast<float>(std::max(windowWidth, 1)) / static_cast<float>(std::max(drawableWidth, 1));
-    const float sy = static_cast<float>(std::max(windowHeight, 1)) / static_cast<float>(std::max(drawableHeight, 1));
+    const float sx =
+        static_cast<float>(std::max(windowWidth, 1)) / static_cast<float>(std::max(drawableWidth, 1));
+    const float sy =
+        static_cast<float>(std::max(windowHeight, 1)) / static_cast<float>(std::max(drawableHeight, 1));
     return {screen.x * sx, (static_cast<float>(drawableHeight) - screen.y) * sy};
 }
 

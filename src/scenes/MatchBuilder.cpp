@@ -1,0 +1,82 @@
+#include "engine/AudioSource.h"
+#include "engine/Physics2D.h"
+#include "engine/SceneObject.h"
+#include "input/InputController.h"
+#include "levels/LevelBuilder.h"
+#include "levels/LevelGeneratorParams.h"
+#include "match/LevelController.h"
+#include "match/SceneObjectPool.h"
+#include "menus/BonusNodeTutorialPanel.h"
+#include "menus/ColorSelector.h"
+#include "scenes/ColorTable.h"
+#include "scenes/MatchTemplates.h"
+#include "scenes/SceneBuilders.h"
+#include "scenes/SceneSounds.h"
+
+namespace tarvelle {
+
+namespace {
+
+using engine::Engine;
+using engine::SceneObject;
+
+SceneObjectPool& MakePool(Engine& engine, const char* name, Engine::Template objectTemplate, int size) {
+    SceneObject& object = engine.CreateObject(name);
+    auto& pool = object.AddComponent<SceneObjectPool>();
+    pool._template = std::move(objectTemplate);
+    pool._poolSize = size;
+    return pool;
+}
+
+} // namespace
+
+void BuildLevelObjects(Engine& engine, SceneReferences& refs) {
+    engine.SetLayerName(GameSceneShapes::UnitsLayer, "Units");
+    engine.SetLayerName(GameSceneShapes::NodesLayer, "Nodes");
+    engine::Physics2D& physics = engine.GetPhysics();
+    physics.SetLayerCollision(GameSceneShapes::NodesLayer, GameSceneShapes::NodesLayer, false);
+    physics.SetCellSize(GameSceneShapes::ContactCellSize);
+
+    refs.unitsPool.Set(MakePool(engine, "Units Pool", MakeUnit, 200));
+    refs.unitDeadParticlePool.Set(MakePool(engine, "Unit Dead Particle Pool", MakeUnitDeadParticle, 40));
+    refs.conquerAnimPool.Set(MakePool(engine, "Node Conquer Anim Pool", MakeConquerAnim, 6));
+
+    SceneObject& level = engine.CreateObject("Level");
+    refs.nodesContainer.Set(engine.CreateObject("Nodes", &level));
+    refs.edgesContainer.Set(engine.CreateObject("Edges", &level));
+    SceneObject& builderObject = engine.CreateObject("Level Builder");
+    refs.levelParams.Set(builderObject.AddComponent<LevelGeneratorParams>());
+    auto& builder = builderObject.AddComponent<LevelBuilder>();
+    builder._nodeTemplate = MakeNode;
+    builder._disabledNodeTemplate = MakeDisabledNode;
+    builder._edgeTemplate = MakeEdge;
+    refs.levelBuilder.Set(builder);
+}
+
+void BuildSelectors(Engine& engine, SceneReferences& refs) {
+    SceneObject& selectors = engine.CreateObject("Menus");
+    auto& colorSelector = selectors.AddComponent<ColorSelector>();
+    colorSelector.PlayerColors = MakePlayerColors();
+    refs.colorSelector.Set(colorSelector);
+    refs.bonusNodeTutorialPanel.Set(selectors.AddComponent<BonusNodeTutorialPanel>());
+}
+
+void BuildInput(Engine& engine, SceneReferences& refs) {
+    SceneObject& inputObject = engine.CreateObject("Input");
+    refs.inputController.Set(inputObject.AddComponent<InputController>());
+}
+
+void BuildMatchController(Engine& engine, SceneReferences& refs) {
+    SceneObject& controllerObject = engine.CreateObject("Level Controller");
+    auto& audio = controllerObject.AddComponent<engine::AudioSource>();
+    audio.playOnAwake = false;
+    audio.outputGroup = "Effects";
+    refs.levelControllerAudio.Set(audio);
+    auto& controller = controllerObject.AddComponent<LevelController>();
+    controller._tutorialTemplates = TutorialTemplates();
+    controller._victory = SceneSounds::Get().Victory;
+    controller._fail = SceneSounds::Get().Fail;
+    refs.levelController.Set(controller);
+}
+
+} // namespace tarvelle

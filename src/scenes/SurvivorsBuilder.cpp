@@ -1,0 +1,56 @@
+#include "analytics/AnalyticsService.h"
+#include "analytics/JsonLinesAnalyticsSink.h"
+#include "engine/AudioMixer.h"
+#include "engine/SceneObject.h"
+#include "profile/GameManager.h"
+#include "scenes/SceneBuilders.h"
+#include "scenes/SkipAndRatePanels.h"
+#include "services/GpgsAuthenticator.h"
+#include "services/GpgsPanelIos.h"
+#include "services/PlayGamesScript.h"
+#include "services/local/LocalGameService.h"
+
+namespace tarvelle {
+
+namespace {
+
+std::shared_ptr<engine::AudioMixer> MakeMixer() {
+    auto mixer = std::make_shared<engine::AudioMixer>();
+    mixer->ExposeParameter("MasterVolume");
+    mixer->ExposeParameter("BackgroundVolume");
+    mixer->AddGroup("Master", {}, "MasterVolume");
+    mixer->AddGroup("Background", "Master", "BackgroundVolume");
+    mixer->AddGroup("Effects", "Master");
+    return mixer;
+}
+
+} // namespace
+
+void BuildSurvivors(engine::Engine& engine, SceneReferences& refs) {
+    // A manager kept from an earlier scene goes on with this scene; the one made below removes
+    // itself when it wakes. The mixer is the app's, so the kept manager's volumes stay in force.
+    if (GameManager* survivor = GameManager::Instance()) {
+        refs.survivingManager.Set(*survivor);
+    }
+    GameManager* const survivor = refs.survivingManager.GetIfAny();
+    refs.mixer = survivor != nullptr && survivor->audioMixer ? survivor->audioMixer : MakeMixer();
+
+    engine::SceneObject& services = engine.CreateObject("Game Services");
+    // The service first: the authenticator configures it once before its first frame.
+    services.AddComponent<LocalGameService>();
+    services.AddComponent<GpgsAuthenticator>();
+    refs.playGames.Set(services.AddComponent<PlayGamesScript>());
+    services.AddComponent<GpgsPanelIos>();
+
+    engine::SceneObject& managerObject = engine.CreateObject("Game Manager");
+    refs.gameManager.Set(managerObject.AddComponent<GameManager>());
+    auto& analytics = managerObject.AddComponent<AnalyticsService>();
+    if (!engine.DataFolder().empty()) {
+        analytics.Sink =
+            std::make_unique<JsonLinesAnalyticsSink>(engine.DataFolder() / JsonLinesAnalyticsSink::FileName,
+                                                     [&engine] { return engine.GetTime().WallNow(); });
+    }
+    BuildAdService(engine);
+}
+
+} // namespace tarvelle

@@ -1,4 +1,4 @@
-// Runs the built tarvelle-sim program as a user would from a shell, capturing its output.
+// Runs the built programs as a user would from a shell, capturing their output.
 #pragma once
 
 #include "engine/Files.h"
@@ -25,10 +25,10 @@ inline std::string ShellQuoted(const std::string& argument) {
     return quoted + "'";
 }
 
-// The output files go to scratchFolder.
-inline SimResult RunSim(const std::vector<std::string>& arguments,
-                        const std::filesystem::path& scratchFolder) {
-    std::string command = ShellQuoted(TARVELLE_SIM_PATH);
+// Runs a built program; its output files go to scratchFolder.
+inline SimResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::filesystem::path& scratchFolder) {
+    std::string command = ShellQuoted(program);
     for (const std::string& argument : arguments) {
         command += " " + ShellQuoted(argument);
     }
@@ -41,6 +41,10 @@ inline SimResult RunSim(const std::vector<std::string>& arguments,
     result.out = engine::files::ReadText(out);
     result.err = engine::files::ReadText(err);
     return result;
+}
+
+inline SimResult RunSim(const std::vector<std::string>& arguments, const std::filesystem::path& scratchFolder) {
+    return RunProgram(TARVELLE_SIM_PATH, arguments, scratchFolder);
 }
 
 } // namespace tarvelle::testing

@@ -13,7 +13,6 @@
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UiSystem.h"
-#include "input/InputController.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelGeneratorParams.h"
 #include "match/LevelController.h"
@@ -38,6 +37,7 @@
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneSounds.h"
 #include "scenes/GameServicePanels.h"
+#include "scenes/InputTemplates.h"
 #include "scenes/SkipAndRatePanels.h"
 #include "services/GpgsAuthenticator.h"
 #include "services/GpgsPanelIos.h"
@@ -255,8 +255,6 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     auto& colorSelector = menus.AddComponent<ColorSelector>();
     colorSelector.PlayerColors = MakePlayerColors();
     auto& bonusPanel = menus.AddComponent<BonusNodeTutorialPanel>();
-    SceneObject& inputObject = engine.CreateObject("Input");
-    auto& input = inputObject.AddComponent<InputController>();
 
     SceneObject& controllerObject = engine.CreateObject("Level Controller");
     auto& audio = controllerObject.AddComponent<engine::AudioSource>();
@@ -273,7 +271,7 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     controller._tutorialTemplates = {TutorialTemplate<Tutorial1Controller>("Tutorial 1"),
                                      TutorialTemplate<Tutorial2Controller>("Tutorial 2"),
                                      TutorialTemplate<Tutorial3Controller>("Tutorial 3")};
-    controller._inputController = &input;
+    controller._inputController = &BuildInputObject(engine, controller, *players.at(0));
     controller._audioSource = &audio;
     controller._victory = SceneSounds::Get().Victory;
     controller._fail = SceneSounds::Get().Fail;

@@ -7,6 +7,8 @@
 #include "match/PlayerController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace tarvelle {
@@ -31,13 +33,9 @@ float UnsignedAngle(Vector2 a, Vector2 b) {
 } // namespace
 
 void InputControllerNew::Start() {
-    if (_levelController == nullptr || _humanPlayer == nullptr || !_dragLineMarkTemplate ||
-        _dragLineMarkContainer == nullptr) {
-        throw std::logic_error("InputControllerNew on '" + Object().name +
-                               "' needs its match controller, human player, drag-mark template and "
-                               "container: set them where the scene is built.");
-    }
-    _nodes = &LevelController::Instance()->Graph().Nodes;
+    RequireSceneReferences(_dragLineMarkTemplate && _dragLineMarkContainer != nullptr,
+                           ", drag-mark template and container");
+    TakeLevelNodes();
     _playerColorConnection = _levelController->OnPlayerColorChange.Connect(
         [this](const PlayerColor& color) { OnPlayerColorChange(color); });
     BuildDragLineMarks();
@@ -50,7 +48,7 @@ void InputControllerNew::OnLevelChange() {
     // The old level's nodes are about to be destroyed: a press still held from it (its release
     // was lost while the match was over) must not go on with them.
     EndPress();
-    _nodes = &LevelController::Instance()->Graph().Nodes;
+    TakeLevelNodes();
 }
 
 void InputControllerNew::OnPlayerColorChange(const PlayerColor& newColor) {
@@ -59,44 +57,7 @@ void InputControllerNew::OnPlayerColorChange(const PlayerColor& newColor) {
     }
 }
 
-bool InputControllerNew::IsInputBlocked() const {
-    return input::IsBlocked(_levelController->GetGameState());
-}
-
-void InputControllerNew::Update() {
-    const engine::Input& pointerInput = GetEngine().GetInput();
-    if (!pointerInput.PointerDown() && !pointerInput.PointerUp() && !MouseButtonDown) {
-        return;
-    }
-    const std::optional<Vector3> pointer = input::PointerWorldPoint(GetEngine());
-    if (!pointer) {
-        return;
-    }
-    if (pointerInput.PointerDown()) {
-        if (IsInputBlocked()) {
-            return;
-        }
-        Press(*pointer);
-    }
-    if (pointerInput.PointerUp()) {
-        // A release while blocked is lost: the press stays in progress until one is processed.
-        if (IsInputBlocked()) {
-            return;
-        }
-        FinishDrag(*pointer);
-    }
-    if (!MouseButtonDown || _sourceNode == nullptr || IsInputBlocked()) {
-        return;
-    }
-    Drag(*pointer);
-}
-
-void InputControllerNew::Press(Vector3 pointer) {
-    _mouseDownPos = pointer.XY();
-    _sourceNode = input::IsPressOnUi(GetEngine())
-                      ? nullptr
-                      : input::PickOwnNode(*_nodes, _humanPlayer, pointer, _clickDelta);
-    MouseButtonDown = true;
+void InputControllerNew::OnPress(Vector3 /*pointer*/) {
     if (_sourceNode != nullptr) {
         _nodesPath.push_back(_sourceNode);
         _lastLockedNode = _sourceNode;
@@ -131,7 +92,7 @@ void InputControllerNew::Drag(Vector3 pointer) {
 void InputControllerNew::FinishDrag(Vector3 pointer) {
     MouseButtonDown = false;
     HideDragLineMarks();
-    if (!_nodesPath.empty() && Vector2::Distance(_mouseDownPos, pointer.XY()) > input::DragThreshold) {
+    if (!_nodesPath.empty() && MovedFromPress(pointer)) {
         GiveTargetsAlongPath();
         // Any drag starts the match, also one that gave no order.
         if (_levelController->GetGameState() == GameState::Init) {

@@ -3,10 +3,9 @@
 // path while it is dragged. The first drag of a level starts the match.
 #pragma once
 
-#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/EventList.h"
-#include "engine/Math.h"
+#include "input/NodeDragInput.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,27 +17,17 @@ class LineRenderer;
 
 namespace tarvelle {
 
-class LevelController;
-class NodeController;
-class PlayerController;
 struct PlayerColor;
 
-class InputControllerNew final : public engine::Component {
+class InputControllerNew final : public NodeDragInput {
 public:
-    static constexpr float DefaultClickDelta = 2.0f;
     static constexpr std::chrono::milliseconds DoubleTapWindow{1000};
     static constexpr std::size_t MinDragMarks = 10;
 
-    NodeController* _sourceNode = nullptr;
-    NodeController* _targetNode = nullptr;
-
     // ----- set when the scene is built
-    PlayerController* _humanPlayer = nullptr;
     engine::Engine::Template _dragLineMarkTemplate;
     engine::SceneObject* _dragLineMarkContainer = nullptr;
-    LevelController* _levelController = nullptr;
 
-    bool MouseButtonDown = false;
     engine::EventList<> OnNodeTargetSet;
 
     void OnLevelChange();
@@ -52,13 +41,11 @@ public:
 
 protected:
     void Start() override;
-    void Update() override;
+    void OnPress(engine::Vector3 pointer) override;
+    void Drag(engine::Vector3 pointer) override;
+    void FinishDrag(engine::Vector3 pointer) override;
 
 private:
-    [[nodiscard]] bool IsInputBlocked() const;
-    void Press(engine::Vector3 pointer);
-    void Drag(engine::Vector3 pointer);
-    void FinishDrag(engine::Vector3 pointer);
     void GiveTargetsAlongPath();
     void Tap();
     void EndPress();
@@ -69,9 +56,6 @@ private:
     void HideDragLineMarks();
 
     std::vector<engine::LineRenderer*> _dragLineMarkPool;
-    const std::vector<NodeController*>* _nodes = nullptr;
-    float _clickDelta = DefaultClickDelta;
-    engine::Vector2 _mouseDownPos;
     std::vector<NodeController*> _nodesPath;
     NodeController* _lastLockedNode = nullptr;
     bool _firstTap = false;

@@ -10,8 +10,8 @@ void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
     SceneReferences refs;
     // Components wake in the order they are added once the scene is built: the survivors first, so
     // the profile is loaded before the match controller reads the selected level; the opening level
-    // between them; the difficulty manager before the players; the selectors and the input before
-    // the match controller, which drives them.
+    // between them; the difficulty manager before the players; the selectors before the match
+    // controller, which drives them.
     BuildSurvivors(engine, refs);
     if (options.openLevel) {
         engine.CreateObject("Opening Level").AddComponent<OpeningLevel>().Level = *options.openLevel;
@@ -20,8 +20,8 @@ void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
     BuildPlayers(engine, refs, options);
     BuildLevelObjects(engine, refs);
     BuildSelectors(engine, refs);
-    BuildInput(engine, refs);
     BuildMatchController(engine, refs);
+    BuildInput(engine, refs);
     BuildMenus(engine, refs, options);
     WireScene(refs);
 }

@@ -1,7 +1,6 @@
 #include "engine/AudioSource.h"
 #include "engine/Physics2D.h"
 #include "engine/SceneObject.h"
-#include "input/InputController.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelGeneratorParams.h"
 #include "match/LevelController.h"
@@ -9,6 +8,7 @@
 #include "menus/BonusNodeTutorialPanel.h"
 #include "menus/ColorSelector.h"
 #include "scenes/ColorTable.h"
+#include "scenes/InputTemplates.h"
 #include "scenes/MatchTemplates.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneSounds.h"
@@ -62,8 +62,7 @@ void BuildSelectors(Engine& engine, SceneReferences& refs) {
 }
 
 void BuildInput(Engine& engine, SceneReferences& refs) {
-    SceneObject& inputObject = engine.CreateObject("Input");
-    refs.inputController.Set(inputObject.AddComponent<InputController>());
+    refs.inputController.Set(BuildInputObject(engine, refs.levelController.Get(), *refs.players.at(0)));
 }
 
 void BuildMatchController(Engine& engine, SceneReferences& refs) {

@@ -16,8 +16,9 @@ void BuildPlayers(engine::Engine& engine, SceneReferences& refs, const GameScene
 void BuildLevelObjects(engine::Engine& engine, SceneReferences& refs);
 // The colour selector and the bonus node panel, which the match controller drives.
 void BuildSelectors(engine::Engine& engine, SceneReferences& refs);
-void BuildInput(engine::Engine& engine, SceneReferences& refs);
 void BuildMatchController(engine::Engine& engine, SceneReferences& refs);
+// The player's input; after the match controller, which it needs.
+void BuildInput(engine::Engine& engine, SceneReferences& refs);
 // The interface: canvases, menu panels and the panels of the services.
 void BuildMenus(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options);
 

@@ -52,8 +52,8 @@ TEST(SceneReferencesTest, EveryBuilderTogetherLeavesNothingMissing) {
     BuildPlayers(engine, refs, {});
     BuildLevelObjects(engine, refs);
     BuildSelectors(engine, refs);
-    BuildInput(engine, refs);
     BuildMatchController(engine, refs);
+    BuildInput(engine, refs);
     BuildMenus(engine, refs, {});
     EXPECT_EQ(CheckMessage(refs), "");
     WireScene(refs);

@@ -23,11 +23,20 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
 
-# The game program draws its game scene and writes it out at both orientations.
+# The game program at both orientations: the init panel of level 1, and a running match after one
+# drag from the human player's node to its neighbour (the window tests check what the drag does).
 shots=$(mktemp -d)
+cat >"$shots/drag.json" <<'JSON'
+{"events": [{"frame": 20, "press": {"node": 0}}, {"frame": 22, "move": {"node": 1}},
+            {"frame": 24, "release": {"node": 1}}]}
+JSON
 for size in 1280x720 720x1280; do
-  build/debug/bin/tarvelle --window "$size" --screenshot "$shots/$size.png" --frames 30 --data-dir "$shots/data"
-  test -s "$shots/$size.png"
+  build/debug/bin/tarvelle --window "$size" --seed 1 --data-dir "$shots/init-$size" \
+    --screenshot "$shots/init-$size.png" --frames 30
+  build/debug/bin/tarvelle --window "$size" --seed 1 --data-dir "$shots/match-$size" \
+    --input "$shots/drag.json" --screenshot "$shots/match-$size.png" --frames 240
+  test -s "$shots/init-$size.png"
+  test -s "$shots/match-$size.png"
 done
 rm -rf "$shots"
 

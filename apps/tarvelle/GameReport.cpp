@@ -3,7 +3,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
-#include "engine/Image.h"
+#include "engine/Canvas.h"
 #include "engine/SceneObject.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
@@ -61,10 +61,15 @@ ordered_json GameReport(engine::Engine& engine, long long frames) {
         manager != nullptr ? ordered_json(manager->Profile.UnlockedMaxLevel) : nullptr;
     report["nodes"] = controller != nullptr ? NodesWithScreen(*controller, camera) : ordered_json::array();
 
+    // A panel is what a canvas shows at its top level: the init panel, the pause panel, a popup.
     ordered_json panels = ordered_json::array();
-    for (const engine::Panel* panel : engine.FindObjectsOfType<engine::Panel>()) {
-        if (panel->Enabled()) {
-            panels.push_back(panel->Object().name);
+    std::vector<engine::Canvas*> canvases;
+    engine::Canvas::CollectActive(engine, canvases);
+    for (const engine::Canvas* canvas : canvases) {
+        for (const engine::SceneObject* child : canvas->Object().Children()) {
+            if (child->ActiveInHierarchy() && child->GetComponent<engine::Canvas>() == nullptr) {
+                panels.push_back(child->name);
+            }
         }
     }
     report["panels"] = std::move(panels);

@@ -2,7 +2,6 @@
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
-#include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "match/MatchFixture.h"
 #include "tarvelle/GameReport.h"
@@ -115,8 +114,10 @@ TEST_F(InputScriptSceneTest, NodesAndWidgetsAreFoundWhereTheyAreDrawn) {
 
 TEST_F(InputScriptSceneTest, TheReportDescribesTheMatchAndWhereItsNodesAre) {
     engine::Engine& engine = *match->engine;
-    engine::SceneObject& panel = engine.CreateObject("Probe Panel");
-    panel.AddComponent<engine::Panel>();
+    engine::SceneObject& canvas = engine.CreateObject("Probe Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    engine::SceneObject& panel = engine.CreateObject("Probe Panel", &canvas);
+    engine.CreateObject("Probe Button", &panel);
     match->Step();
     const auto report = GameReport(engine, 12);
     EXPECT_EQ(report["level"], 1);
@@ -134,6 +135,7 @@ TEST_F(InputScriptSceneTest, TheReportDescribesTheMatchAndWhereItsNodesAre) {
     EXPECT_NEAR(report["nodes"][1]["screen"][1].get<float>(), screen.y, 0.01);
     const auto& panels = report["panels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "Probe Panel"), panels.end());
+    EXPECT_EQ(std::find(panels.begin(), panels.end(), "Probe Button"), panels.end()) << "panels, not their parts";
     panel.SetActive(false);
     const auto later = GameReport(engine, 13);
     EXPECT_EQ(std::find(later["panels"].begin(), later["panels"].end(), "Probe Panel"),

@@ -87,10 +87,9 @@ TEST_F(TarvelleWindowTest, LevelOneIsPlayedFromTheInitPanelToTheWinPanelAndTheNe
     AddDrag(events, FrameAt(8.2, start), 1, 3);
     AddDrag(events, FrameAt(20.0, start), 3, 5);
     AddDrag(events, FrameAt(20.2, start), 2, 4);
-    AddDrag(events, FrameAt(30.0, start), 4, 5);
-    AddDrag(events, FrameAt(30.2, start), 3, 5);
-    // The win panel shows 1.5 s of game time after the end; the next level follows its button.
-    const int next = FrameAt(45.0, start);
+    // The match is won within about 25 s; the win panel shows 1.5 s of game time after the end,
+    // and the next level follows its button.
+    const int next = FrameAt(30.0, start);
     events.push_back({{"frame", next}, {"press", {{"widget", "WinNextLevelButton"}}}});
     events.push_back({{"frame", next + 2}, {"release", {{"widget", "WinNextLevelButton"}}}});
     const json report = Play(events, "1280x720", next + 10);
@@ -98,7 +97,7 @@ TEST_F(TarvelleWindowTest, LevelOneIsPlayedFromTheInitPanelToTheWinPanelAndTheNe
     EXPECT_EQ(report["level"], 2);
     EXPECT_EQ(report["state"], "Init");
     const json& panels = report["panels"];
-    EXPECT_NE(std::find(panels.begin(), panels.end(), "InitPanel"), panels.end()) << panels.dump();
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "Init Panel"), panels.end()) << panels.dump();
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneSounds.h"
 #include "scenes/GameServicePanels.h"
+#include "scenes/MusicTemplate.h"
 #include "scenes/SkipAndRatePanels.h"
 #include "services/GpgsAuthenticator.h"
 #include "services/GpgsPanelIos.h"
@@ -287,6 +288,7 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     engine.CreateObject("UI System").AddComponent<engine::UiSystem>();
     BuildSkipAndRatePanels(engine, panels::AddCanvas(engine, "Menu Canvas", nullptr, 0), controller);
     BuildGameServicePanels(engine);
+    BuildMusic(engine, mixer);
     manager._levelController = &controller;
     if (survivor != nullptr) {
         survivor->_levelController = &controller;

@@ -28,9 +28,19 @@ void Playlist::Start() {
     }
     _previousPitch = _controlledAudioSource->pitch;
     // After the manager's own first volumes, so that a game stored as muted starts muted.
-    if (GameManager& manager = GameManager::Require(); manager.SoundMuted) {
+    GameManager& manager = GameManager::Require();
+    if (manager.SoundMuted && !MuteInForce(manager)) {
         manager.MuteSounds();
     }
+}
+
+bool Playlist::MuteInForce(const GameManager& manager) {
+    // A scene loaded again finds the kept mixer muted already. Muting once more would store the
+    // settings, and after a lost match the clock still runs slowed down then: that slowed clock
+    // would be stored as the player's game speed.
+    float master = 0.0f;
+    return manager.audioMixer && manager.audioMixer->GetFloat("MasterVolume", master) &&
+           master <= GameManager::MutedVolume;
 }
 
 void Playlist::Update() {

@@ -12,6 +12,8 @@ class AudioSource;
 
 namespace tarvelle {
 
+class GameManager;
+
 class Playlist final : public engine::Component {
 public:
     // How long, in seconds of game time, the music stays silent after a pitch step.
@@ -31,6 +33,7 @@ protected:
     void Update() override;
 
 private:
+    [[nodiscard]] static bool MuteInForce(const GameManager& manager);
     void HidePitchChange();
     void Unmute();
 

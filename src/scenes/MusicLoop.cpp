@@ -1,5 +1,7 @@
 #include "scenes/MusicLoop.h"
 
+#include "scenes/Wavetable.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,112 +17,12 @@ constexpr int Length = MusicLoop::LengthSamples;
 constexpr float Rate = static_cast<float>(MusicLoop::SampleRate);
 constexpr int BeatsPerChord = 2 * MusicLoop::BeatsPerBar;
 
-float NoteFrequency(int midiNote) {
-    return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f);
-}
-
-int Samples(float seconds) {
-    return static_cast<int>(seconds * Rate);
-}
-
 int BeatStart(float beat) {
     return static_cast<int>(beat * static_cast<float>(MusicLoop::BeatSamples));
 }
 
-// One period of a tone made of harmonics, read with linear interpolation.
-class Wavetable {
-public:
-    static constexpr int Size = 2048;
-
-    explicit Wavetable(std::initializer_list<float> harmonics) : _table(Size + 1) {
-        float peak = 0.0f;
-        for (int i = 0; i < Size; ++i) {
-            double value = 0.0;
-            int harmonic = 1;
-            for (const float amplitude : harmonics) {
-                value += amplitude * std::sin(2.0 * std::numbers::pi * harmonic * i / Size);
-                ++harmonic;
-            }
-            _table[static_cast<std::size_t>(i)] = static_cast<float>(value);
-            peak = std::max(peak, std::abs(static_cast<float>(value)));
-        }
-        for (float& sample : _table) {
-            sample /= peak;
-        }
-        _table[Size] = _table[0];
-    }
-
-    // One period of Size samples and the first repeated, for interpolation past the last.
-    [[nodiscard]] const float* Data() const { return _table.data(); }
-
-private:
-    std::vector<float> _table;
-};
-
-struct Envelope {
-    float attack = 0.0f;  // seconds of a smooth rise
-    float decay = 0.0f;   // seconds in which a held note falls to 1/e; 0 holds it level
-    float release = 0.0f; // seconds of a smooth fall after the note ends
-};
-
-float Smooth(float x) {
-    return x * x * (3.0f - 2.0f * x);
-}
-
-struct Note {
-    float frequency = 0.0f;
-    int start = 0; // sample
-    int held = 0;  // samples until the release begins
-    float gain = 0.0f;
-    float phase = 0.0f; // where in its period the tone begins
-};
-
-// Adds one note to the loop. What sounds past the loop's end wraps around into its start, so the
-// last bar's tails flow into the first bar exactly as they flow into any other.
-void AddNote(std::vector<float>& loop, const Wavetable& table, const Envelope& envelope, const Note& note) {
-    const int attack = std::max(1, Samples(envelope.attack));
-    const int release = std::max(1, Samples(envelope.release));
-    const int total = note.held + release;
-    const float step = note.frequency / Rate;
-    const float decayFactor = envelope.decay > 0.0f ? std::exp(-1.0f / (envelope.decay * Rate)) : 1.0f;
-    const float* wave = table.Data();
-    float* out = loop.data();
-    float decay = note.gain;
-    float phase = note.phase;
-    int index = note.start % Length;
-    // This runs for every sample of every voice, in debug builds too: the envelope is worked out
-    // in stretches between its corners rather than tested sample by sample.
-    int i = 0;
-    while (i < total) {
-        const bool rising = i < attack;
-        const bool falling = i >= note.held;
-        int corner = falling ? total : note.held;
-        if (rising) {
-            corner = std::min(corner, attack);
-        }
-        const int stretchEnd = std::min(corner, i + (Length - index));
-        for (; i < stretchEnd; ++i, ++index) {
-            float level = decay;
-            if (rising) {
-                level *= Smooth(static_cast<float>(i) / static_cast<float>(attack));
-            }
-            if (falling) {
-                level *= Smooth(1.0f - static_cast<float>(i - note.held) / static_cast<float>(release));
-            }
-            const float position = phase * static_cast<float>(Wavetable::Size);
-            const auto at = static_cast<int>(position);
-            const float a = wave[at];
-            out[index] += level * (a + (position - static_cast<float>(at)) * (wave[at + 1] - a));
-            decay *= decayFactor;
-            phase += step;
-            if (phase >= 1.0f) {
-                phase -= 1.0f;
-            }
-        }
-        if (index == Length) {
-            index = 0;
-        }
-    }
+void Add(std::vector<float>& loop, const Wavetable& table, const Envelope& envelope, const Note& note) {
+    AddNote(loop, MusicLoop::SampleRate, table, envelope, note);
 }
 
 // A gentle one-pole low-pass run around the loop: the first pass settles the filter on the
@@ -205,7 +107,7 @@ std::vector<float> Pad() {
                 note.gain = 0.05f * voiceGain[d];
                 // Spread starting phases, so the voices do not begin as one louder wave.
                 note.phase = std::fmod(0.618034f * static_cast<float>(++voice), 1.0f);
-                AddNote(pad, table, envelope, note);
+                Add(pad, table, envelope, note);
             }
         }
     }
@@ -221,11 +123,11 @@ std::vector<float> Bass() {
         for (int bar = 0; bar < 2; ++bar) {
             const float barBeat = static_cast<float>(c * BeatsPerChord + bar * MusicLoop::BeatsPerBar);
             // The root for three beats, then its fifth leads on to the next bar.
-            AddNote(bass, table, envelope,
-                    {NoteFrequency(Progression[c].bass), BeatStart(barBeat), BeatStart(2.8f), 0.32f, 0.0f});
-            AddNote(bass, table, envelope,
-                    {NoteFrequency(Progression[c].bass + 7), BeatStart(barBeat + 3.0f), BeatStart(0.9f),
-                     0.18f, 0.0f});
+            Add(bass, table, envelope,
+                {NoteFrequency(Progression[c].bass), BeatStart(barBeat), BeatStart(2.8f), 0.32f, 0.0f});
+            Add(bass, table, envelope,
+                {NoteFrequency(Progression[c].bass + 7), BeatStart(barBeat + 3.0f), BeatStart(0.9f), 0.18f,
+                 0.0f});
         }
     }
     return bass;
@@ -237,8 +139,8 @@ std::vector<float> Lead() {
     const Envelope envelope{0.03f, 1.2f, 0.35f};
     std::vector<float> lead(Length, 0.0f);
     for (const MelodyNote& m : Melody) {
-        AddNote(lead, table, envelope,
-                {NoteFrequency(m.note), BeatStart(m.beat), BeatStart(m.beats), 0.2f, 0.0f});
+        Add(lead, table, envelope,
+            {NoteFrequency(m.note), BeatStart(m.beat), BeatStart(m.beats), 0.2f, 0.0f});
     }
     CircularEcho(lead, BeatStart(0.75f), 0.35f, 0.4f);
     return lead;
@@ -250,15 +152,10 @@ std::shared_ptr<const engine::AudioClip> MusicLoop::Synthesise() {
     std::vector<float> music = Pad();
     const std::vector<float> bass = Bass();
     const std::vector<float> lead = Lead();
-    float peak = 0.0f;
     for (std::size_t i = 0; i < music.size(); ++i) {
         music[i] += bass[i] + lead[i];
-        peak = std::max(peak, std::abs(music[i]));
     }
-    const float scale = PeakLevel / peak;
-    for (float& sample : music) {
-        sample *= scale;
-    }
+    NormalisePeak(music, PeakLevel);
     return std::make_shared<const engine::AudioClip>("music loop", std::move(music), SampleRate);
 }
 

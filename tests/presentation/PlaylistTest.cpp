@@ -157,5 +157,21 @@ TEST_F(PlaylistTest, MusicLoopsOnTheBackgroundGroupAndOneSourcePlaysAfterTheScen
     EXPECT_EQ(Volume("BackgroundVolume"), 0.0f) << "the new scene's playlist unmutes too";
 }
 
+TEST(PlaylistStartTest, AMutedGameLoadedAgainAfterALossKeepsItsGameSpeed) {
+    // The kept mixer is muted already. Muting again would store the settings while the clock
+    // still runs slowed down from the lost match, and that is not the player's game speed.
+    MusicScene scene;
+    scene.Open(2.0f, true);
+    scene.match.Controller().SetGameState(GameState::Ended);
+    scene.match.RunGameSeconds(1.0);
+    ASSERT_LT(scene.match.engine->GetTime().timeScale, 2.0f) << "the lost match slows down";
+    scene.match.engine->LoadScene(GameSceneName);
+    scene.match.Step(2);
+    EXPECT_TRUE(scene.match.Manager().SoundMuted);
+    EXPECT_EQ(scene.Volume("MasterVolume"), Silence);
+    EXPECT_FLOAT_EQ(scene.match.Manager().GameSpeed(), 2.0f);
+    EXPECT_FLOAT_EQ(scene.match.engine->GetSettings().GetFloat("GAME_SPEED_PREF"), 2.0f);
+}
+
 } // namespace
 } // namespace tarvelle::testing

@@ -89,8 +89,9 @@ TEST(MusicLoopTest, TheEndFlowsIntoTheStartWithoutAClickOrAJumpInLoudness) {
     for (std::size_t i = 1; i < samples.size(); ++i) {
         steps.push_back(std::abs(samples[i] - samples[i - 1]));
     }
-    std::sort(steps.begin(), steps.end());
-    const float typicalStep = steps[steps.size() * 9 / 10];
+    const auto ninetieth = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 9 / 10);
+    std::nth_element(steps.begin(), ninetieth, steps.end());
+    const float typicalStep = *ninetieth;
     EXPECT_LE(std::abs(samples.front() - samples.back()), typicalStep);
 
     // No click or drop-out: a short window across the seam is no louder than the loudest and no

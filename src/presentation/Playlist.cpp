@@ -58,6 +58,15 @@ void Playlist::Update() {
     _controlledAudioSource->pitch = pitch;
 }
 
+void Playlist::OnDestroy() {
+    // A scene loaded again while a step was being hidden would otherwise inherit the silenced
+    // background group of the kept mixer, and a new playlist at normal speed never restores it.
+    GameManager* manager = GameManager::Instance();
+    if (_unmuteRoutine.IsSet() && manager != nullptr && !manager->SoundMuted) {
+        manager->SetMasterVolume();
+    }
+}
+
 void Playlist::HidePitchChange() {
     if (const auto& mixer = GameManager::Require().audioMixer) {
         mixer->SetFloat("BackgroundVolume", SilencedBackgroundVolume);

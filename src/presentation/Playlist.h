@@ -31,6 +31,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     [[nodiscard]] static bool MuteInForce(const GameManager& manager);

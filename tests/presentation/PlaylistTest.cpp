@@ -119,6 +119,18 @@ TEST_F(PlaylistTest, WhileMutedTheEndOfAPitchStepLeavesTheMixerAlone) {
     EXPECT_GT(Music().EffectiveVolume(), 0.4f);
 }
 
+TEST_F(PlaylistTest, ASceneLoadedAgainWhileAStepIsHiddenGetsItsMusicBack) {
+    Open(1.0f);
+    SetSpeed(2.0f);
+    SetSpeed(1.0f);
+    ASSERT_EQ(Volume("BackgroundVolume"), Silence);
+    match.engine->LoadScene(GameSceneName);
+    match.Step(2);
+    match.RunGameSeconds(0.6);
+    EXPECT_FLOAT_EQ(Music().pitch, 1.0f);
+    EXPECT_EQ(Volume("BackgroundVolume"), 0.0f);
+}
+
 TEST(PlaylistStartTest, AStoredMuteIsInForceFromTheFirstFrame) {
     for (const bool stored : {true, false}) {
         SCOPED_TRACE(stored ? "stored muted" : "not stored");

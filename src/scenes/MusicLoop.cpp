@@ -70,6 +70,8 @@ constexpr std::array<Chord, 6> Progression = {{
     {38, {53, 57, 62, 64}},
     {43, {53, 57, 60, 62}},
 }};
+static_assert(Progression.size() * BeatsPerChord == MusicLoop::Bars * MusicLoop::BeatsPerBar,
+              "the progression fills the loop exactly");
 
 struct MelodyNote {
     float beat = 0.0f;

@@ -1,7 +1,8 @@
 #include "scenes/SceneSounds.h"
 
-#include <cmath>
-#include <numbers>
+#include "scenes/Wavetable.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace tarvelle {
@@ -10,47 +11,59 @@ namespace {
 
 constexpr int SampleRate = 22050;
 
-// Notes (frequency in Hz, seconds) played one after another with a soft attack and release.
-std::shared_ptr<const engine::AudioClip> Melody(const char* name,
-                                                std::initializer_list<std::pair<float, float>> notes) {
-    std::vector<float> samples;
-    for (const auto& [frequency, seconds] : notes) {
-        const int count = static_cast<int>(seconds * SampleRate);
-        for (int i = 0; i < count; ++i) {
-            const float t = static_cast<float>(i) / SampleRate;
-            const float attack = std::min(1.0f, t / 0.01f);
-            const float release = std::min(1.0f, (seconds - t) / 0.05f);
-            const float tone = std::sin(2.0f * std::numbers::pi_v<float> * frequency * t) +
-                               0.3f * std::sin(4.0f * std::numbers::pi_v<float> * frequency * t);
-            samples.push_back(0.35f * attack * release * tone);
-        }
-    }
-    return std::make_shared<const engine::AudioClip>(name, std::move(samples), SampleRate);
+// The music's melody voice: nearly a sine, with a touch of overtones, like a soft bell.
+const Wavetable& Bell() {
+    static const Wavetable table({1.0f, 0.16f, 0.05f, 0.015f});
+    return table;
 }
 
-// A short, soft tick: a high tone that dies away within a few milliseconds.
-std::shared_ptr<const engine::AudioClip> ClickSound() {
-    constexpr float seconds = 0.045f;
-    const int count = static_cast<int>(seconds * SampleRate);
-    std::vector<float> samples(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const float t = static_cast<float>(i) / SampleRate;
-        const float envelope = std::min(1.0f, t / 0.002f) * std::exp(-t / 0.009f);
-        samples[static_cast<std::size_t>(i)] =
-            0.3f * envelope * std::sin(2.0f * std::numbers::pi_v<float> * 1800.0f * t);
+struct PhraseNote {
+    int midiNote = 0;
+    float start = 0.0f; // seconds
+    float held = 0.0f;  // seconds
+    float gain = 1.0f;
+};
+
+// Notes that ring on into each other, in the music's key and timbre, scaled to the given peak.
+std::shared_ptr<const engine::AudioClip> Phrase(const char* name, const Envelope& envelope, float peak,
+                                                std::initializer_list<PhraseNote> notes) {
+    const auto rate = static_cast<float>(SampleRate);
+    float end = 0.0f;
+    for (const PhraseNote& n : notes) {
+        end = std::max(end, n.start + n.held + envelope.release);
     }
-    return std::make_shared<const engine::AudioClip>("click", std::move(samples), SampleRate);
+    // A few samples of silence at the end, so nothing wraps into the start.
+    std::vector<float> samples(static_cast<std::size_t>(end * rate) + 16, 0.0f);
+    for (const PhraseNote& n : notes) {
+        const Note note{NoteFrequency(n.midiNote), static_cast<int>(n.start * rate),
+                        static_cast<int>(n.held * rate), n.gain, 0.0f};
+        AddNote(samples, SampleRate, Bell(), envelope, note);
+    }
+    NormalisePeak(samples, peak);
+    return std::make_shared<const engine::AudioClip>(name, std::move(samples), SampleRate);
 }
 
 } // namespace
 
 const SceneSounds& SceneSounds::Get() {
-    thread_local const SceneSounds sounds{
-        Melody("victory", {{523.25f, 0.14f}, {659.25f, 0.14f}, {783.99f, 0.14f}, {1046.5f, 0.4f}}),
-        Melody("fail", {{392.0f, 0.2f}, {349.23f, 0.2f}, {311.13f, 0.2f}, {261.63f, 0.5f}}),
-        Melody("conquer", {{659.25f, 0.07f}, {987.77f, 0.12f}}),
-        Melody("lost", {{329.63f, 0.09f}, {220.0f, 0.16f}}),
-        ClickSound(),
+    // Clips never change, so one set serves every scene and thread.
+    static const SceneSounds sounds{
+        // Up the major chord of the music's key, the top note over a soft low third.
+        Phrase("victory", {0.008f, 0.5f, 0.3f}, 0.4f,
+               {{72, 0.0f, 0.16f},
+                {76, 0.11f, 0.16f},
+                {79, 0.22f, 0.16f},
+                {84, 0.33f, 0.6f},
+                {60, 0.33f, 0.6f, 0.35f},
+                {64, 0.33f, 0.6f, 0.3f}}),
+        // Down a minor triad, slower and lower.
+        Phrase("fail", {0.012f, 0.6f, 0.35f}, 0.34f,
+               {{67, 0.0f, 0.22f}, {63, 0.19f, 0.22f}, {60, 0.38f, 0.7f}, {48, 0.38f, 0.7f, 0.4f}}),
+        // A quick rising fifth for a node won, a falling fifth for one lost.
+        Phrase("conquer", {0.005f, 0.25f, 0.12f}, 0.3f, {{76, 0.0f, 0.08f}, {83, 0.07f, 0.16f}}),
+        Phrase("lost", {0.006f, 0.25f, 0.12f}, 0.28f, {{64, 0.0f, 0.09f}, {57, 0.08f, 0.16f}}),
+        // A soft tick: one short, high bell note that is gone within a few hundredths of a second.
+        Phrase("click", {0.0015f, 0.012f, 0.02f}, 0.25f, {{88, 0.0f, 0.02f}}),
     };
     return sounds;
 }

@@ -15,7 +15,7 @@ struct SceneSounds {
     // The menu's button click.
     std::shared_ptr<const engine::AudioClip> Click;
 
-    // Made once per thread and shared by every scene built on it.
+    // Made once and shared by every scene.
     [[nodiscard]] static const SceneSounds& Get();
 };
 

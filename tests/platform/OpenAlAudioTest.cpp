@@ -160,6 +160,93 @@ TEST_F(OpenAlAudioTest, LoopsPlayOnPausesHoldAndStoppedOrDestroyedSourcesFallSil
     EXPECT_LT(Peak(Frame()), 1e-3f);
 }
 
+TEST_F(OpenAlAudioTest, ASourceMadeAfterAnotherWasDestroyedIsHeard) {
+    // As when a scene is loaded again: its music source goes, and the new scene's takes the voice.
+    for (int scene = 0; scene < 3; ++scene) {
+        SCOPED_TRACE(scene);
+        AudioSource& music = AddSource(Sine(330.0f, 1.0f));
+        music.Play();
+        Frame();
+        EXPECT_GT(Peak(Frame()), 0.4f);
+        engine.Destroy(music.Object());
+        Frame();
+        EXPECT_LT(Peak(Frame()), 1e-3f);
+    }
+    AudioSource& once = AddSource(Sine(330.0f, 0.2f), false);
+    once.Play();
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+    }
+    EXPECT_FALSE(once.IsPlaying());
+    AudioSource& next = AddSource(Sine(330.0f, 1.0f));
+    next.Play();
+    Frame();
+    EXPECT_GT(Peak(Frame()), 0.4f) << "the voice of a clip that ended by itself is reused too";
+}
+
+TEST_F(OpenAlAudioTest, ALongLoopRunsOnWithoutAGapOrClickWhileItsPitchAndTheMixerChange) {
+    // Two seconds at the music's sample rate, a whole number of periods, so it loops seamlessly.
+    constexpr int clipRate = 22050;
+    constexpr float tone = 220.0f;
+    std::vector<float> samples(2 * clipRate);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] =
+            0.5f * std::sin(2.0f * std::numbers::pi_v<float> * tone * static_cast<float>(i) / clipRate);
+    }
+    AudioSource& music = AddSource(std::make_shared<AudioClip>("Loop", std::move(samples), clipRate));
+    music.Play();
+    constexpr float frame = 1.0f / 30.0f;
+    struct Stretch {
+        const char* name;
+        float pitch;
+        float master;
+        float background;
+        int frames;
+    };
+    // Long enough at each pitch to cross the loop point at least once.
+    const std::vector<Stretch> stretches = {{"normal", 1.0f, 0.0f, 0.0f, 75},
+                                            {"faster", 1.5f, 0.0f, 0.0f, 60},
+                                            {"background silenced", 1.3f, 0.0f, -80.0f, 15},
+                                            {"fastest", 1.5f, 0.0f, 0.0f, 45},
+                                            {"master muted", 1.5f, -80.0f, 0.0f, 15},
+                                            {"back to normal", 1.0f, -6.0f, 0.0f, 75}};
+    for (const Stretch& s : stretches) {
+        SCOPED_TRACE(s.name);
+        music.pitch = s.pitch;
+        mixer->SetFloat("MasterVolume", s.master);
+        mixer->SetFloat("BackgroundVolume", s.background);
+        Frame(frame); // the gain and pitch ramps settle
+        std::vector<float> sound;
+        for (int i = 1; i < s.frames; ++i) {
+            const auto out = Frame(frame);
+            sound.insert(sound.end(), out.begin(), out.end());
+        }
+        const float gain = AudioMixer::DecibelsToGain(s.master) * AudioMixer::DecibelsToGain(s.background);
+        if (gain == 0.0f) {
+            EXPECT_LT(Peak(sound), 1e-4f);
+            continue;
+        }
+        // Every few milliseconds sound at full strength: a gap at the loop point would show here.
+        constexpr std::size_t window = Rate / 200;
+        for (std::size_t at = 0; at + window <= sound.size(); at += window) {
+            ASSERT_GT(Peak(std::span<const float>(sound).subspan(at, window)), 0.45f * gain)
+                << "at " << static_cast<float>(at) / Rate << " s";
+        }
+        // No click: no step between samples steeper than the sine itself takes.
+        const float steepest = 0.5f * gain * 2.0f * std::numbers::pi_v<float> * tone * s.pitch / Rate;
+        float step = 0.0f;
+        for (std::size_t i = 1; i < sound.size(); ++i) {
+            step = std::max(step, std::abs(sound[i] - sound[i - 1]));
+        }
+        EXPECT_LT(step, 1.1f * steepest);
+        EXPECT_LE(Peak(sound), 0.51f * gain);
+        const float seconds = static_cast<float>(sound.size()) / Rate;
+        EXPECT_NEAR(static_cast<float>(Crossings(sound)) / seconds, 2.0f * tone * s.pitch, 4.0f)
+            << "the pitch follows the source";
+    }
+    EXPECT_EQ(audio->ActiveVoices(), 1) << "one voice all along";
+}
+
 TEST(OpenAlAudioDeviceTest, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
     ScopedLogCapture log;
     Engine engine;

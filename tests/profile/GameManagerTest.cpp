@@ -363,6 +363,8 @@ TEST_F(GameManagerTest, CloudProfileIsAdoptedOnlyWhenItIsHigher) {
 
 TEST_F(GameManagerTest, MixerVolumesFollowTheGameState) {
     StartOn(1, 1);
+    // The music's first pitch step silences the background group for half a second.
+    match.RunGameSeconds(0.6);
     LevelController& controller = match.Controller();
     struct Case {
         const char* name;

@@ -168,7 +168,9 @@ void OpenAlAudio::Follow(Voice& voice, float gain, float pitch, bool paused, boo
 }
 
 void OpenAlAudio::Release(Voice& voice) {
-    alSourceStop(voice.alSource);
+    // Rewound, not only stopped: a stopped source handed out again would never be played, as
+    // Follow starts only sources that are new or paused.
+    alSourceRewind(voice.alSource);
     alSourcei(voice.alSource, AL_BUFFER, 0);
     _freeSources.push_back(voice.alSource);
     voice.alSource = 0;

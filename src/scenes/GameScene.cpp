@@ -7,11 +7,8 @@
 #include "engine/AudioMixer.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
-#include "engine/LineRenderer.h"
-#include "engine/ParticleSystem.h"
 #include "engine/Physics2D.h"
 #include "engine/SceneObject.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/UiSystem.h"
 #include "input/InputController.h"
 #include "levels/LevelBuilder.h"
@@ -29,15 +26,13 @@
 #include "menus/Tutorial2Controller.h"
 #include "menus/Tutorial3Controller.h"
 #include "presentation/CameraController.h"
-#include "presentation/EdgeController.h"
-#include "presentation/NodeConquerAnimDestruct.h"
-#include "presentation/NodeVisualizer.h"
 #include "profile/GameManager.h"
 #include "scenes/ColorTable.h"
-#include "scenes/ConquerAnimTimer.h"
+#include "scenes/DressingTemplates.h"
+#include "scenes/GameServicePanels.h"
+#include "scenes/NodeTemplate.h"
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneSounds.h"
-#include "scenes/GameServicePanels.h"
 #include "scenes/SkipAndRatePanels.h"
 #include "services/GpgsAuthenticator.h"
 #include "services/GpgsPanelIos.h"
@@ -79,44 +74,23 @@ SceneObject& MakeUnit(Engine& engine) {
     unit.SetLayer(UnitsLayer);
     unit.AddComponent<engine::CircleCollider2D>().radius = UnitRadius;
     unit.AddComponent<UnitController>();
-    SceneObject& sprite = engine.CreateObject("Drop", &unit);
-    sprite.AddComponent<engine::SpriteRenderer>().sortingOrder = 5;
+    BuildUnitDrop(engine, unit);
     return unit;
 }
 
 SceneObject& MakeUnitDeadParticle(Engine& engine) {
-    SceneObject& effect = engine.CreateObject("Unit Dead Particle");
-    auto& particles = effect.AddComponent<engine::ParticleSystem>();
-    particles.duration = 0.35f;
-    particles.looping = false;
-    particles.startLifetime = 0.35f;
-    particles.startSpeed = 1.2f;
-    particles.startSize = 0.12f;
-    particles.rateOverTime = 0.0f;
-    particles.bursts.push_back(engine::ParticleBurst{});
-    particles.bursts.back().count = 8;
-    particles.maxParticles = 16;
-    particles.simulationSpace = engine::ParticleSimulationSpace::World;
-    // The finished effect switches its object off, which hands it back to the pool.
-    particles.stopAction = engine::ParticleStopAction::Disable;
-    particles.sortingOrder = 6;
-    return effect;
+    return MakeUnitDeadParticleObject(engine);
 }
 
 SceneObject& MakeConquerAnim(Engine& engine) {
-    SceneObject& pooled = engine.CreateObject("Node Conquer Anim");
-    SceneObject& ring = engine.CreateObject("Ring", &pooled);
-    ring.AddComponent<engine::SpriteRenderer>().sortingOrder = 4;
-    ring.AddComponent<NodeConquerAnimDestruct>();
-    ring.AddComponent<ConquerAnimTimer>();
-    return pooled;
+    return MakeConquerAnimObject(engine);
 }
 
 SceneObject& MakeNode(Engine& engine) {
     SceneObject& node = engine.CreateObject("Node");
     node.SetLayer(NodesLayer);
     node.AddComponent<engine::CircleCollider2D>().radius = NodeRadius;
-    node.AddComponent<NodeVisualizer>();
+    BuildNodeVisuals(engine, node);
     node.AddComponent<UnitSpawner>();
     auto& audio = node.AddComponent<engine::AudioSource>();
     audio.playOnAwake = false;
@@ -125,23 +99,15 @@ SceneObject& MakeNode(Engine& engine) {
     collider._conquer = SceneSounds::Get().Conquer;
     collider._lost = SceneSounds::Get().Lost;
     node.AddComponent<NodeController>();
-    node.AddComponent<engine::SpriteRenderer>().sortingOrder = 2;
     return node;
 }
 
 SceneObject& MakeDisabledNode(Engine& engine) {
-    SceneObject& node = engine.CreateObject("Disabled Node");
-    node.AddComponent<engine::SpriteRenderer>().sortingOrder = 1;
-    return node;
+    return MakeDisabledNodeObject(engine);
 }
 
 SceneObject& MakeEdge(Engine& engine) {
-    SceneObject& edge = engine.CreateObject("Edge");
-    auto& line = edge.AddComponent<engine::LineRenderer>();
-    line.startWidth = 0.08f;
-    line.endWidth = 0.08f;
-    edge.AddComponent<EdgeController>();
-    return edge;
+    return MakeEdgeObject(engine);
 }
 
 template <typename Tutorial> Engine::Template TutorialTemplate(const char* name) {
@@ -214,6 +180,7 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 10.0f;
     auto& cameraController = cameraObject.AddComponent<CameraController>();
+    BuildBackground(engine, cameraObject);
 
     // Before the players: it starts first, so on a level change it has moved its restart counts to
     // the new level before the opponents initialise for it.

@@ -26,7 +26,7 @@ constexpr Color32 NeutralRim{172, 184, 212, 255};
 constexpr Color32 NeutralIcon{206, 214, 234, 255};
 // Where the bonus badge sits, clear of the shield ring.
 constexpr engine::Vector3 BadgePosition{0.64f, 0.64f, 0.0f};
-constexpr float BadgeSize = 0.44f;
+constexpr float BadgeSize = 0.5f;
 // Neutral nodes of the packaged levels start with up to ten shields.
 constexpr int NeutralShieldMarks = 10;
 
@@ -198,6 +198,8 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
     visual._text->alignment = engine::TextAlignment::Center;
     visual._text->characterSize = 0.42f / 48.0f;
     visual._text->sortingOrder = SceneOrder::NodeText;
+    // A soft dark patch behind the digits keeps them readable on the lightest liquid.
+    AddSprite(engine, "Text Backdrop", text, art.glow, 0.8f, SceneOrder::NodeText - 1, {6, 8, 22, 150});
     text.SetActive(false);
 }
 

@@ -267,7 +267,7 @@ SceneArt Paint() {
     art.backgroundTints = {
         {1.0f, 1.0f, 1.0f}, {0.93f, 0.97f, 1.0f}, {1.0f, 0.95f, 0.98f}, {0.95f, 1.0f, 0.98f}};
     art.edgeDefault = LineMaterial("Edge", 0.22f, 0.5f);
-    art.edgeTargeted = LineMaterial("Edge Targeted", 0.4f, 0.9f);
+    art.edgeTargeted = LineMaterial("Edge Targeted", 0.45f, 1.0f);
     return art;
 }
 

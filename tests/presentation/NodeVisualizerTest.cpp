@@ -249,6 +249,12 @@ TEST(NodeVisualizerConquestTest, TheStartMarkerShowsOnTheHumansNodesUntilTheMatc
 
 // ----- the end of a match
 
+void RunUntilEnded(MatchFixture& match) {
+    for (int i = 0; i < 60 * 60 && match.Controller().GetGameState() != GameState::Ended; ++i) {
+        match.Step();
+    }
+}
+
 // The human player's three nodes and one computer node that node 0 takes at once.
 LevelData WinnableLevel() {
     return MakeLevel(
@@ -260,11 +266,7 @@ TEST(NodeVisualizerEndTest, EveryNodeOfTheWinnerPlaysTheWinEffectAfterItsOwnDela
     match->Node(0).SetUnitsCount(30);
     match->Node(0).SetTarget(&match->Node(1));
     match->Controller().PlayLevel();
-    double guard = 0.0;
-    while (match->Controller().GetGameState() != GameState::Ended && guard < 30.0) {
-        match->RunGameSeconds(0.02);
-        guard += 0.02;
-    }
+    RunUntilEnded(*match);
     ASSERT_EQ(match->Controller().GetEndReason(), EndReason::Win);
     const double end = match->engine->GetTime().GameTime();
     std::map<int, double> shownAt;
@@ -297,11 +299,7 @@ TEST(NodeVisualizerEndTest, AfterALossOverflowTurnsSlowAndSparseAndStaysSo) {
     match->Node(1).SetUnitsCount(40);
     match->Node(1).SetTarget(&match->Node(0));
     match->Controller().PlayLevel();
-    double guard = 0.0;
-    while (match->Controller().GetGameState() != GameState::Ended && guard < 30.0) {
-        match->RunGameSeconds(0.02);
-        guard += 0.02;
-    }
+    RunUntilEnded(*match);
     ASSERT_EQ(match->Controller().GetEndReason(), EndReason::Fail);
     for (int id : {0, 1}) {
         const engine::ParticleSystem& overflow = *Visual(*match, id)._overflowParticles;

@@ -83,12 +83,12 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
     visual._bobbingTarget = &graphics;
 
     SceneObject& winAnimation = engine.CreateObject("Win Animation", &graphics);
-    winAnimation.SetLocalScale({2.8f, 2.8f, 1.0f});
+    winAnimation.SetLocalScale({2.0f, 2.0f, 1.0f});
     visual._levelWinAnimation = &winAnimation.AddComponent<SpriteRenderer>();
-    visual._levelWinAnimation->sprite = art.glow;
+    visual._levelWinAnimation->sprite = art.softRing;
     visual._levelWinAnimation->sortingOrder = SceneOrder::NodeGlow;
     auto& winPulse = winAnimation.AddComponent<PulseAnimation>();
-    winPulse.PulseAmount = 0.12f;
+    winPulse.PulseAmount = 0.1f;
     winPulse.PulseFrequency = 0.7f;
     winAnimation.SetActive(false);
 
@@ -184,12 +184,12 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
     visual._playerKillParticles = &kill;
 
     auto& win = AddParticles(engine, "Win Particles", node);
-    win.rateOverTime = 6.0f;
-    win.startSpeed = 0.9f;
+    win.rateOverTime = 10.0f;
+    win.startSpeed = 1.2f;
     win.startLifetime = 1.6f;
-    win.startSize = 0.16f;
+    win.startSize = 0.2f;
     win.shapeRadius = 0.5f;
-    win.maxParticles = 16;
+    win.maxParticles = 24;
     visual._levelWinParticles = &win;
 
     SceneObject& text = engine.CreateObject("Units Text", &graphics);

@@ -20,6 +20,7 @@ namespace tarvelle {
 namespace {
 
 using testing::Computer;
+using testing::FixtureNode;
 using testing::Human;
 using testing::MakeLevel;
 using testing::MatchFixture;
@@ -257,6 +258,30 @@ TEST(BackgroundTest, ALevelChangeResizesAndTellsTheNodes) {
     const engine::Bounds area = Background(match).BackgroundRenderer()->WorldBounds();
     EXPECT_NEAR(area.size.y, 2.0f * MainCamera(match).orthographicSize, 1e-3f);
     EXPECT_TRUE(area.Contains({30.0f, 0.0f, area.center.z}));
+}
+
+TEST(BackgroundTest, ADisabledNodeIsCutOutOfTheBackgroundOnEveryLevel) {
+    MatchFixture match;
+    const FixtureNode hole{3, 3, Neutral, 0, {}, NodeBonusType::None, true};
+    match.AddLevel(MakeLevel(2, {{0, 0, Human, 0, {1}}, {8, 0, Computer, 0, {0}}, hole}));
+    match.AddLevel(
+        MakeLevel(3, {{0, 0, Human, 0, {1}}, {20, 9, Computer, 0, {0}}, {12, 4, Neutral, 0, {}, {}, true}}));
+    MatchFixture::Options options;
+    options.openLevel = 2;
+    options.unlocked = 3;
+    match.Start(options);
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_NE(match.Controller().Graph().DisabledNodes, nullptr);
+        ASSERT_EQ(match.Controller().Graph().DisabledNodes->size(), 1u);
+        engine::SceneObject& disabled = *match.Controller().Graph().DisabledNodes->front();
+        auto* sprite = disabled.GetComponentInChildren<engine::SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->color.ToColor32(),
+                  Background(match).GetPixelColorAtPosition(sprite->Object().Position()).ToColor32());
+        match.Controller().PlayNextLevel();
+        match.Step(2);
+    }
 }
 
 // ----- conquer animation and art

@@ -45,7 +45,7 @@ PlayerColor MakeSet(std::int32_t id, Color32 core) {
     set.CoreColor = core;
     set.ShieldOnColor = Mixed(core, white, 0.55f);
     set.GradientColor = Scaled(core, 0.75f);
-    set.ShieldOffColor = Scaled(core, 0.55f, 160);
+    set.ShieldOffColor = Scaled(core, 0.72f, 200);
     set.LiquidColor = Scaled(core, 0.9f, 220);
     set.UnderlayColor = Scaled(core, 0.35f, 200);
     set.ParticleMainColor = TwoColors(Color(core), Color(Mixed(core, white, 0.4f)), 1.0f, 1.0f);

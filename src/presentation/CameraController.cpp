@@ -1,0 +1,93 @@
+#include "presentation/CameraController.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "match/Constants.h"
+#include "match/LevelController.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace tarvelle {
+
+engine::Camera& CameraController::RequireCamera() {
+    if (_camera == nullptr) {
+        _camera = Object().GetComponent<engine::Camera>();
+    }
+    if (_camera == nullptr) {
+        throw std::logic_error("CameraController on '" + Object().name +
+                               "' needs a Camera on the same object; add one beside it.");
+    }
+    return *_camera;
+}
+
+void CameraController::Init(LevelController* levelController, const LevelData& levelData) {
+    _levelController = levelController;
+    _levelData = levelData;
+    if (_firstInit && _levelController != nullptr) {
+        _gameStateConnection = _levelController->OnGameStateChange.Connect([this] { OnGameStateChange(); });
+        _firstInit = false;
+    }
+    SetCamera();
+}
+
+void CameraController::SetCamera() {
+    engine::Camera& camera = RequireCamera();
+    float minX = std::numeric_limits<float>::max();
+    float minY = std::numeric_limits<float>::max();
+    float maxX = std::numeric_limits<float>::lowest();
+    float maxY = std::numeric_limits<float>::lowest();
+    for (const NodeData& node : _levelData.Nodes) {
+        minX = std::min(minX, node.Position.x);
+        maxX = std::max(maxX, node.Position.x);
+        minY = std::min(minY, node.Position.y);
+        maxY = std::max(maxY, node.Position.y);
+    }
+    if (_levelData.Nodes.empty()) {
+        minX = maxX = minY = maxY = 0.0f;
+    }
+    minY -= ExtraBelow;
+    maxY += ExtraAbove;
+    _levelBounds.center = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f};
+    _levelBounds.size = {maxX - minX + Margin, maxY - minY + Margin, 0.0f};
+
+    const engine::Vector2 screen = GetEngine().GetScreen().Size();
+    const float aspect = screen.x / screen.y;
+    const float boundsAspect = _levelBounds.size.x / _levelBounds.size.y;
+    _playCameraSize = aspect >= boundsAspect ? _levelBounds.size.y * 0.5f
+                                             : boundsAspect / aspect * _levelBounds.size.y * 0.5f;
+    _pauseCameraSize = _playCameraSize + Constants::PauseCameraZoom;
+
+    camera.orthographicSize = _pauseCameraSize;
+    Object().SetPosition({_levelBounds.center.x, _levelBounds.center.y, -10.0f});
+}
+
+void CameraController::OnGameStateChange() {
+    const bool started =
+        _levelController != nullptr && _levelController->GetGameState() == GameState::Started;
+    _targetCameraSize = started ? _playCameraSize : _pauseCameraSize;
+    t = 0.0f;
+    _cameraSizeChanging = true;
+}
+
+void CameraController::Update() {
+    if (!_cameraSizeChanging) {
+        return;
+    }
+    const engine::Time& time = GetEngine().GetTime();
+    // Frame time over the time scale: the zoom takes as long at every game speed.
+    const float wallSeconds =
+        time.timeScale > 0.0f ? time.DeltaTime() / time.timeScale : time.UnscaledDeltaTime();
+    t += Constants::CameraZoomSpeed * wallSeconds;
+    engine::Camera& camera = RequireCamera();
+    const float current = camera.orthographicSize;
+    camera.orthographicSize = current + (_targetCameraSize - current) * std::clamp(t, 0.0f, 1.0f);
+    if (t >= 1.0f) {
+        _cameraSizeChanging = false;
+        t = 0.0f;
+    }
+}
+
+} // namespace tarvelle

@@ -1,0 +1,13 @@
+#include "presentation/SizeRandomizer.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+namespace tarvelle {
+
+void SizeRandomizer::Start() {
+    const float s = GetEngine().GetRandom().Range(MinScale, MaxScale);
+    Object().SetLocalScale({s, s, s});
+}
+
+} // namespace tarvelle

@@ -1,0 +1,317 @@
+#include "scenes/SceneArt.h"
+
+#include "engine/Texture.h"
+#include "engine/TexturePainter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <utility>
+
+namespace tarvelle {
+
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::Texture;
+using engine::TexturePainter;
+using engine::Vector2;
+
+constexpr Color32 White{255, 255, 255, 255};
+constexpr float Pi = std::numbers::pi_v<float>;
+
+Color32 WithAlpha(Color32 c, std::uint8_t a) {
+    c.a = a;
+    return c;
+}
+
+SceneArt::SpritePtr MakeSprite(const std::string& name, std::shared_ptr<Texture> texture,
+                               Vector2 pivot = {0.5f, 0.5f}) {
+    texture->name = name;
+    const auto width = static_cast<float>(texture->Width());
+    return std::make_shared<const engine::Sprite>(name, std::move(texture), width, pivot);
+}
+
+std::shared_ptr<Texture> Blank(int size) {
+    return std::make_shared<Texture>(size, size, Color32{255, 255, 255, 0});
+}
+
+// A thin bright ring with a faint halo on both sides.
+std::shared_ptr<Texture> SoftRing(int size) {
+    auto texture = Blank(size);
+    TexturePainter p(*texture);
+    const float h = static_cast<float>(size) * 0.5f;
+    const Vector2 c{h, h};
+    p.FillRing(c, h * 0.99f, h * 0.72f, WithAlpha(White, 22));
+    p.FillRing(c, h * 0.95f, h * 0.78f, WithAlpha(White, 50));
+    p.FillRing(c, h * 0.90f, h * 0.84f, White);
+    return texture;
+}
+
+std::shared_ptr<Texture> DashRing(int size, int dashes, float outer, float inner, float sweep,
+                                  Color32 color) {
+    auto texture = Blank(size);
+    TexturePainter p(*texture);
+    const float h = static_cast<float>(size) * 0.5f;
+    const float step = 360.0f / static_cast<float>(dashes);
+    for (int i = 0; i < dashes; ++i) {
+        p.FillRingSegment({h, h}, h * outer, h * inner, 90.0f + step * static_cast<float>(i) - sweep * 0.5f,
+                          sweep, color);
+    }
+    return texture;
+}
+
+std::shared_ptr<Texture> ShieldMarkTexture(int size, int marks) {
+    // Gaps of about the same width on every ring, whatever its mark count.
+    constexpr float GapDegrees = 7.0f;
+    const float sweep = 360.0f / static_cast<float>(marks) - GapDegrees;
+    return DashRing(size, 1, 0.86f, 0.76f, sweep, White);
+}
+
+std::shared_ptr<Texture> Liquid(int size) {
+    auto texture = std::make_shared<Texture>(size, size, Color32{255, 255, 255, 0});
+    const auto s = static_cast<float>(size);
+    std::vector<Vector2> corners{{0.0f, 0.0f}, {s, 0.0f}};
+    constexpr int Steps = 16;
+    for (int i = Steps; i >= 0; --i) {
+        const float x = s * static_cast<float>(i) / Steps;
+        corners.push_back({x, s * 0.9f + s * 0.06f * std::sin(2.0f * Pi * 1.5f * x / s)});
+    }
+    TexturePainter(*texture).FillPolygon(corners, White);
+    return texture;
+}
+
+std::shared_ptr<Texture> UnitDrop(int size) {
+    auto texture = Blank(size);
+    TexturePainter p(*texture);
+    const float h = static_cast<float>(size) * 0.5f;
+    p.FillGlow({h, h}, h, 1.6f, WithAlpha(White, 150));
+    p.FillCircle({h, h}, h * 0.42f, White);
+    return texture;
+}
+
+// Moves every edge of a polygon outwards by the distance (corners mitred, long spikes cut).
+std::vector<Vector2> Grown(const std::vector<Vector2>& corners, float distance) {
+    float area = 0.0f;
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 a = corners[i];
+        const Vector2 b = corners[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float outwards = area > 0.0f ? 1.0f : -1.0f; // counter-clockwise polygons grow to the right
+    std::vector<Vector2> grown;
+    grown.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 prev = corners[(i + n - 1) % n];
+        const Vector2 here = corners[i];
+        const Vector2 next = corners[(i + 1) % n];
+        const Vector2 e1 = (here - prev).Normalized();
+        const Vector2 e2 = (next - here).Normalized();
+        const Vector2 n1{e1.y * outwards, -e1.x * outwards};
+        const Vector2 n2{e2.y * outwards, -e2.x * outwards};
+        const Vector2 bisector = (n1 + n2).Normalized();
+        const float cosHalf = Vector2::Dot(bisector, n1);
+        const float miter = std::min(distance / std::max(cosHalf, 0.2f), distance * 2.0f);
+        grown.push_back(here + bisector * miter);
+    }
+    return grown;
+}
+
+using Shape = std::vector<std::vector<Vector2>>;
+
+// Icon shapes on a 64-pixel square.
+Shape PlusShape() {
+    constexpr float a = 8.0f;  // half the arm width
+    constexpr float l = 22.0f; // arm reach from the centre
+    constexpr float c = 32.0f;
+    return {{{c - a, c - l},
+             {c + a, c - l},
+             {c + a, c - a},
+             {c + l, c - a},
+             {c + l, c + a},
+             {c + a, c + a},
+             {c + a, c + l},
+             {c - a, c + l},
+             {c - a, c + a},
+             {c - l, c + a},
+             {c - l, c - a},
+             {c - a, c - a}}};
+}
+
+Shape ChevronsShape() {
+    auto chevron = [](float x) {
+        return std::vector<Vector2>{{x, 12.0f},         {x + 11.0f, 12.0f}, {x + 25.0f, 32.0f},
+                                    {x + 11.0f, 52.0f}, {x, 52.0f},         {x + 14.0f, 32.0f}};
+    };
+    return {chevron(8.0f), chevron(28.0f)};
+}
+
+Shape ShieldShape() {
+    return {{{32.0f, 8.0f}, {49.0f, 24.0f}, {51.0f, 50.0f}, {32.0f, 57.0f}, {13.0f, 50.0f}, {15.0f, 24.0f}}};
+}
+
+std::shared_ptr<Texture> PaintShape(const Shape& shape, float grow) {
+    auto texture = Blank(64);
+    TexturePainter p(*texture);
+    for (const auto& polygon : shape) {
+        p.FillPolygon(grow > 0.0f ? Grown(polygon, grow) : polygon, White);
+    }
+    return texture;
+}
+
+struct Light {
+    Vector2 at;
+    float radius;
+    Color32 color;
+    float strength;
+};
+
+// A dark sky: a vertical blend, a few soft lights, a vignette and a little dither against banding.
+std::shared_ptr<Texture> Sky(int size, Color32 bottom, Color32 top, std::initializer_list<Light> lights) {
+    std::vector<Color32> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    std::uint32_t noise = 2463534242u;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            Color c = Color::Lerp(Color(bottom), Color(top), v);
+            for (const Light& light : lights) {
+                const float d = Vector2::Distance({u, v}, light.at) / light.radius;
+                if (d < 1.0f) {
+                    const float k = light.strength * (1.0f - d) * (1.0f - d);
+                    const Color l(light.color);
+                    c = {c.r + l.r * k, c.g + l.g * k, c.b + l.b * k, 1.0f};
+                }
+            }
+            const float du = u - 0.5f;
+            const float dv = v - 0.5f;
+            const float vignette = 1.0f - 0.55f * (du * du + dv * dv);
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const float dither = (static_cast<float>(noise % 1000u) / 1000.0f - 0.5f) / 255.0f;
+            c = {c.r * vignette + dither, c.g * vignette + dither, c.b * vignette + dither, 1.0f};
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                   static_cast<std::size_t>(x)] = c.ToColor32();
+        }
+    }
+    return std::make_shared<Texture>(size, size, std::move(pixels));
+}
+
+// A line's look across its width (the texture's height): a bright core and a soft falloff.
+std::shared_ptr<const engine::Material> LineMaterial(const std::string& name, float core, float halo) {
+    constexpr int Across = 16;
+    auto texture = std::make_shared<Texture>(4, Across, Color32{255, 255, 255, 0});
+    for (int y = 0; y < Across; ++y) {
+        const float d = std::abs((static_cast<float>(y) + 0.5f) / Across - 0.5f) * 2.0f; // 0 centre, 1 edge
+        const float coreAlpha = d < core ? 1.0f : 0.0f;
+        const float haloAlpha = halo * std::max(0.0f, 1.0f - d) * std::max(0.0f, 1.0f - d);
+        const auto alpha =
+            static_cast<std::uint8_t>(std::lround(255.0f * std::min(1.0f, coreAlpha + haloAlpha)));
+        for (int x = 0; x < 4; ++x) {
+            texture->SetPixel(x, y, WithAlpha(White, alpha));
+        }
+    }
+    texture->name = name;
+    auto material = std::make_shared<engine::Material>();
+    material->name = name;
+    material->texture = std::move(texture);
+    return material;
+}
+
+SceneArt Paint() {
+    SceneArt art;
+    art.disc = MakeSprite("Disc", TexturePainter::Disc(64));
+    art.glow = MakeSprite("Glow", TexturePainter::Glow(64, 2.2f));
+    {
+        auto texture = Blank(128);
+        TexturePainter(*texture).FillRing({64.0f, 64.0f}, 64.0f * SceneArt::CoreOuter * 2.0f - 1.0f,
+                                          64.0f * SceneArt::CoreInner * 2.0f, White);
+        art.coreRing = MakeSprite("Core Ring", std::move(texture));
+    }
+    art.softRing = MakeSprite("Soft Ring", SoftRing(128));
+    art.dashRing = MakeSprite("Production Ring", DashRing(128, 12, 0.80f, 0.68f, 16.0f, White));
+    art.disabledRing = MakeSprite("Disabled Ring", DashRing(128, 10, 0.96f, 0.86f, 22.0f, White));
+    art.liquid = MakeSprite("Liquid", Liquid(32), {0.5f, 1.0f});
+    art.unitDrop = MakeSprite("Drop", UnitDrop(32));
+    for (const int marks : {3, 8, 10, 16}) {
+        art.shieldMarks.emplace_back(
+            marks, MakeSprite("Shield Mark " + std::to_string(marks), ShieldMarkTexture(128, marks)));
+    }
+    const Shape shapes[] = {PlusShape(), ChevronsShape(), ShieldShape()};
+    const char* names[] = {"Production", "Speed", "Shields"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        art.bonusBackgrounds[i + 1] =
+            MakeSprite(std::string(names[i]) + " Icon", PaintShape(shapes[i], 0.0f));
+        art.bonusOutlines[i + 1] =
+            MakeSprite(std::string(names[i]) + " Outline", PaintShape(shapes[i], 4.0f));
+    }
+    constexpr int SkySize = 128;
+    art.backgrounds = {
+        MakeSprite("Sky Night", Sky(SkySize, {7, 10, 24, 255}, {18, 26, 56, 255},
+                                    {{{0.28f, 0.78f}, 0.6f, {70, 100, 190, 255}, 0.30f},
+                                     {{0.82f, 0.22f}, 0.5f, {100, 70, 170, 255}, 0.22f}})),
+        MakeSprite("Sky Violet", Sky(SkySize, {12, 9, 26, 255}, {30, 20, 54, 255},
+                                     {{{0.72f, 0.72f}, 0.6f, {130, 80, 180, 255}, 0.26f},
+                                      {{0.2f, 0.2f}, 0.5f, {60, 90, 170, 255}, 0.20f}})),
+        MakeSprite("Sky Teal", Sky(SkySize, {5, 14, 24, 255}, {12, 34, 50, 255},
+                                   {{{0.5f, 0.82f}, 0.6f, {50, 140, 160, 255}, 0.24f},
+                                    {{0.14f, 0.34f}, 0.45f, {70, 80, 160, 255}, 0.20f}})),
+        MakeSprite("Sky Indigo", Sky(SkySize, {9, 9, 22, 255}, {24, 30, 66, 255},
+                                     {{{0.5f, 0.56f}, 0.75f, {80, 90, 180, 255}, 0.26f}})),
+    };
+    // Close to white: the colour under a node is read from the untinted picture.
+    art.backgroundTints = {
+        {1.0f, 1.0f, 1.0f}, {0.93f, 0.97f, 1.0f}, {1.0f, 0.95f, 0.98f}, {0.95f, 1.0f, 0.98f}};
+    art.edgeDefault = LineMaterial("Edge", 0.22f, 0.5f);
+    art.edgeTargeted = LineMaterial("Edge Targeted", 0.45f, 1.0f);
+    return art;
+}
+
+} // namespace
+
+SceneArt::SpritePtr SceneArt::ShieldMark(int markCount) const {
+    for (const auto& [count, sprite] : shieldMarks) {
+        if (count == markCount) {
+            return sprite;
+        }
+    }
+    throw std::invalid_argument("No shield mark is painted for a ring of " + std::to_string(markCount) +
+                                " marks; add the count to the painted rings.");
+}
+
+int SceneArt::AtlasPixels() const {
+    int total = 0;
+    auto add = [&total](const SpritePtr& sprite) {
+        if (sprite) {
+            total += sprite->Width() * sprite->Height();
+        }
+    };
+    for (const SpritePtr& s : {disc, glow, coreRing, softRing, dashRing, liquid, unitDrop, disabledRing}) {
+        add(s);
+    }
+    for (const auto& [count, sprite] : shieldMarks) {
+        add(sprite);
+    }
+    for (std::size_t i = 0; i < bonusBackgrounds.size(); ++i) {
+        add(bonusBackgrounds[i]);
+        add(bonusOutlines[i]);
+    }
+    for (const SpritePtr& s : backgrounds) {
+        add(s);
+    }
+    for (const auto& material : {edgeDefault, edgeTargeted}) {
+        total += material->texture->Width() * material->texture->Height();
+    }
+    return total;
+}
+
+const SceneArt& SceneArt::Get() {
+    thread_local const SceneArt art = Paint();
+    return art;
+}
+
+} // namespace tarvelle

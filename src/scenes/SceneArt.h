@@ -1,0 +1,52 @@
+// The pictures of the game scene, painted once per thread at first use and shared by every
+// template: node parts, shield marks, bonus icons, units, edges and the background pictures.
+//
+// Every sprite is one world unit across at scale 1 (its pixels per unit equal its width), so a
+// template sets a part's size by its scale alone.
+#pragma once
+
+#include "engine/Material.h"
+#include "engine/Math.h"
+#include "engine/Sprite.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace tarvelle {
+
+struct SceneArt {
+    using SpritePtr = std::shared_ptr<const engine::Sprite>;
+
+    // Radii, as fractions of a node part's one-unit sprite, that the node template lays out by.
+    static constexpr float CoreOuter = 0.5f;
+    static constexpr float CoreInner = 0.41f;
+    // Shield marks sit on a ring of this sprite diameter (world units at scale 1 of the mark sprite).
+    static constexpr float ShieldRingDiameter = 1.45f;
+
+    SpritePtr disc;     // white disc
+    SpritePtr glow;     // soft light falling off from the centre
+    SpritePtr coreRing; // the node's rim
+    SpritePtr softRing; // a thin ring with a glow around it (start marker, conquest)
+    SpritePtr dashRing; // a ring of short dashes (production mark)
+    SpritePtr liquid;   // a block with a wavy top, its pivot on the top edge
+    SpritePtr unitDrop; // a bright drop with a halo
+    SpritePtr disabledRing;
+    // One mark of a ring of n marks, centred at the top; turn it by 360/n per mark.
+    SpritePtr ShieldMark(int markCount) const;
+    std::vector<std::pair<int, SpritePtr>> shieldMarks;
+    // Indexed by bonus type 0..3; 0 (no bonus) has no picture.
+    std::array<SpritePtr, 4> bonusBackgrounds;
+    std::array<SpritePtr, 4> bonusOutlines;
+    std::vector<SpritePtr> backgrounds;
+    std::vector<engine::Color> backgroundTints;
+    std::shared_ptr<const engine::Material> edgeDefault;
+    std::shared_ptr<const engine::Material> edgeTargeted;
+
+    // Texture pixels the pictures take in the renderer's atlas.
+    [[nodiscard]] int AtlasPixels() const;
+
+    static const SceneArt& Get();
+};
+
+} // namespace tarvelle

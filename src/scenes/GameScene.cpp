@@ -35,14 +35,15 @@
 #include "profile/GameManager.h"
 #include "scenes/ColorTable.h"
 #include "scenes/ConquerAnimTimer.h"
+#include "scenes/GameMenuPanels.h"
+#include "scenes/GameServicePanels.h"
+#include "scenes/GameServiceScreens.h"
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneSounds.h"
-#include "scenes/GameServicePanels.h"
 #include "scenes/SkipAndRatePanels.h"
 #include "services/GpgsAuthenticator.h"
 #include "services/GpgsPanelIos.h"
 #include "services/PlayGamesScript.h"
-#include "services/ServicePanels.h"
 #include "services/local/LocalGameService.h"
 
 #include <string>
@@ -173,7 +174,7 @@ std::shared_ptr<engine::AudioMixer> MakeMixer() {
 GameManager& BuildSurvivors(Engine& engine, const std::shared_ptr<engine::AudioMixer>& mixer) {
     SceneObject& services = engine.CreateObject("Game Services");
     // The service first: the authenticator configures it once before its first frame.
-    services.AddComponent<LocalGameService>();
+    BuildGameServiceScreens(engine, services.AddComponent<LocalGameService>());
     services.AddComponent<GpgsAuthenticator>();
     auto& playGames = services.AddComponent<PlayGamesScript>();
     services.AddComponent<GpgsPanelIos>();
@@ -285,7 +286,10 @@ void BuildGameScene(Engine& engine, const GameSceneOptions& options) {
     colorSelector._levelController = &controller;
 
     engine.CreateObject("UI System").AddComponent<engine::UiSystem>();
-    BuildSkipAndRatePanels(engine, panels::AddCanvas(engine, "Menu Canvas", nullptr, 0), controller);
+    BuildGameMenu(engine, controller, aiManager, mixer);
+    if (options.showFps) {
+        BuildFpsCounter(engine);
+    }
     BuildGameServicePanels(engine);
     manager._levelController = &controller;
     if (survivor != nullptr) {

@@ -26,6 +26,8 @@ struct GameSceneOptions {
     std::optional<std::int32_t> openLevel;
     // False leaves every computer opponent switched off.
     bool computerPlayers = true;
+    // Shows the frames-per-second counter in the top left corner.
+    bool showFps = false;
 };
 
 // Builds the scene into the engine as one assembly: its components wake when it is complete.

@@ -9,6 +9,14 @@ namespace tarvelle {
 
 void MobileFps::Start() {
     FPS();
+    // A routine started after the counter's runs after it in each frame's routine step, the last
+    // step before drawing, so the label shows the count of the frame it is drawn in.
+    StartRoutine([this] {
+        if (_gui != nullptr) {
+            _gui->Label(LabelRect, fps);
+        }
+        return engine::RoutineStep::NextFrame();
+    });
 }
 
 void MobileFps::FPS() {
@@ -30,12 +38,6 @@ void MobileFps::FPS() {
         _notedRealtime = now.RealtimeSinceStartup();
         return engine::RoutineStep::WaitSeconds(frequency);
     });
-}
-
-void MobileFps::LateUpdate() {
-    if (_gui != nullptr) {
-        _gui->Label(LabelRect, fps);
-    }
 }
 
 } // namespace tarvelle

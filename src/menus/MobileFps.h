@@ -28,7 +28,6 @@ public:
 
 protected:
     void Start() override;
-    void LateUpdate() override;
 
 private:
     void FPS();

@@ -162,8 +162,9 @@ struct Builder {
     void Fragment() {
         GameMenuController* m = &menu;
         SceneObject& fragment = panels::AddGroup(engine, canvas, "Pause Init Fragment", panels::Stretch());
-        AddIconButton(engine, fragment, "OptionsButton", Pinned({0.5f, 0.0f}, {-RowSideX, BottomRowY}, Round),
-                      Icon::Options, [m] { m->ShowOptions(); });
+        const panels::Placement optionsPortrait = Pinned({0.5f, 0.0f}, {-RowSideX, BottomRowY}, Round);
+        Button& options = AddIconButton(engine, fragment, "OptionsButton", optionsPortrait, Icon::Options,
+                                        [m] { m->ShowOptions(); });
 
         const panels::Placement portrait = Pinned({0.5f, 0.0f}, {0.0f, 214.0f}, SliderSize);
         engine::Slider& slider = panels::AddSlider(engine, fragment, "SpeedSlider", portrait);
@@ -183,9 +184,12 @@ struct Builder {
         menu._pauseInitFragmentPanel = &fragment;
 
         auto& layout = fragment.AddComponent<OrientationLayout>();
-        // In landscape the slider joins the bottom row on the left, keeping the middle of the screen free.
+        // In landscape the slider joins the bottom row on the left and the options button goes to its
+        // right end, keeping the middle of the screen free.
         layout.Entries.push_back({slider.Object().GetComponent<engine::RectTransform>(), portrait,
-                                  Pinned({0.5f, 0.0f}, {-460.0f, BottomRowY - 10.0f}, SliderSize)});
+                                  Pinned({0.5f, 0.0f}, {-330.0f, BottomRowY - 10.0f}, SliderSize)});
+        layout.Entries.push_back({options.Object().GetComponent<engine::RectTransform>(), optionsPortrait,
+                                  Pinned({0.5f, 0.0f}, {RowSideX + 120.0f, BottomRowY}, Round)});
     }
 
     void EndPanels() {

@@ -64,7 +64,7 @@ std::string SpeedText(float speed) {
     return s + "x";
 }
 
-// A modal screen: a dim cover that keeps presses from the game and a card in the middle.
+// A modal screen with its title; the root shows and hides it.
 struct Modal {
     SceneObject* root = nullptr;
     SceneObject* card = nullptr;
@@ -72,17 +72,11 @@ struct Modal {
 
 Modal AddModal(Engine& engine, SceneObject& canvas, const std::string& name, Vector2 cardSize,
                const std::string& title, engine::Color titleColor = Palette::Text) {
-    Modal modal;
-    modal.root = &panels::AddGroup(engine, canvas, name, panels::Stretch());
-    panels::AddDim(engine, *modal.root, name + " Dim");
-    modal.card =
-        &panels::AddPanel(engine, *modal.root, name + " Card", panels::Centred({0.5f, 0.5f}, cardSize));
-    modal.card->SetActive(true);
-    AddLabel(engine, *modal.card, "Title", Pinned({0.5f, 1.0f}, {0.0f, -58.0f}, {cardSize.x - 200.0f, 70.0f}),
+    const panels::ModalPanel modal = panels::AddModalPanel(engine, canvas, name, cardSize);
+    AddLabel(engine, modal.card, "Title", Pinned({0.5f, 1.0f}, {0.0f, -58.0f}, {cardSize.x - 200.0f, 70.0f}),
              title, 46)
         .color = titleColor;
-    modal.root->SetActive(false);
-    return modal;
+    return {&modal.root, &modal.card};
 }
 
 struct Builder {
@@ -251,7 +245,7 @@ struct Builder {
             engine, card, "LeaderboardButton", cell(0, 1), Icon::Leaderboard, [m] { m->ShowLeaderboard(); },
             ButtonLook::Secondary, "Ranking");
         AddIconButton(
-            engine, card, "SavedGamesButton", cell(1, 1), Icon::Restart,
+            engine, card, "SavedGamesButton", cell(1, 1), Icon::Cloud,
             [] {
                 // The authenticator that survived the first scene, not this scene's copy.
                 if (GpgsAuthenticator* authenticator = GpgsAuthenticator::Instance()) {
@@ -269,7 +263,7 @@ struct Builder {
             engine, card, "MoreGamesButton", cell(0, 3), Icon::MoreGames, [m] { m->ShowMoreGames(); },
             ButtonLook::Secondary, "More games");
         AddIconButton(
-            engine, card, "QuitButton", cell(1, 3), Icon::Close, [m] { m->OpenQuitGamePanel(); },
+            engine, card, "QuitButton", cell(1, 3), Icon::Power, [m] { m->OpenQuitGamePanel(); },
             ButtonLook::Danger, "Quit");
         AddLabel(engine, card, "Credits", Pinned({0.5f, 0.0f}, {0.0f, 34.0f}, {540.0f, 36.0f}),
                  "Tarvelle - a game of nodes and nerve", 22)

@@ -17,7 +17,6 @@ GpgsPanel& BuildGameServicePanels(engine::Engine& engine) {
     using engine::Vector2;
     using panels::AddButton;
     using panels::AddLabel;
-    using panels::AddPanel;
     using panels::ButtonLook;
     using panels::Pinned;
     constexpr Vector2 ButtonSize{260.0f, 96.0f};
@@ -26,8 +25,9 @@ GpgsPanel& BuildGameServicePanels(engine::Engine& engine) {
         panels::AddCanvas(engine, "Game Service Panels", nullptr, PanelsSortingOrder);
     auto& panel = canvas.AddComponent<GpgsPanel>();
 
-    engine::SceneObject& question = AddPanel(engine, canvas, "Progress Load Question Panel",
-                                             panels::Centred({0.5f, 0.5f}, {600.0f, 520.0f}));
+    const panels::ModalPanel questionModal =
+        panels::AddModalPanel(engine, canvas, "Progress Load Question Panel", {600.0f, 520.0f});
+    engine::SceneObject& question = questionModal.card;
     AddLabel(engine, question, "Question", Pinned({0.5f, 1.0f}, {0.0f, -110.0f}, {540.0f, 170.0f}),
              "Your online progress is further than on this device. Continue from there?", 30);
     AddButton(
@@ -41,22 +41,24 @@ GpgsPanel& BuildGameServicePanels(engine::Engine& engine) {
               Pinned({0.5f, 0.0f}, {140.0f, 80.0f}, ButtonSize), "Close",
               [&panel] { panel.CloseQuestionPanel(); });
 
-    engine::SceneObject& offer =
-        AddPanel(engine, canvas, "Sign In Offer Popup", panels::Centred({0.5f, 0.5f}, {600.0f, 380.0f}));
+    const panels::ModalPanel offerModal =
+        panels::AddModalPanel(engine, canvas, "Sign In Offer Popup", {600.0f, 380.0f});
+    engine::SceneObject& offer = offerModal.card;
+    engine::SceneObject* const offerRoot = &offerModal.root;
     AddLabel(engine, offer, "Offer", Pinned({0.5f, 1.0f}, {0.0f, -110.0f}, {540.0f, 170.0f}),
              "Sign in to keep your progress on every device and compare it on the leaderboard.", 30);
     AddButton(
         engine, offer, "SignInOfferButton", Pinned({0.5f, 0.0f}, {-140.0f, 80.0f}, ButtonSize), "Sign in",
-        [&panel, &offer] {
+        [&panel, offerRoot] {
             panel.SignIn();
-            panel.Close(&offer);
+            panel.Close(offerRoot);
         },
         ButtonLook::Primary);
     AddButton(engine, offer, "SignInOfferLaterButton", Pinned({0.5f, 0.0f}, {140.0f, 80.0f}, ButtonSize),
-              "Later", [&panel, &offer] { panel.Close(&offer); });
+              "Later", [&panel, offerRoot] { panel.Close(offerRoot); });
 
-    panel._progressLoadQuestionPanel = &question;
-    panel._offerPopup = &offer;
+    panel._progressLoadQuestionPanel = &questionModal.root;
+    panel._offerPopup = offerRoot;
     return panel;
 }
 

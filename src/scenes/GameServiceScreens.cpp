@@ -16,7 +16,6 @@ using engine::SceneObject;
 using engine::Vector2;
 using panels::AddButton;
 using panels::AddLabel;
-using panels::AddPanel;
 using panels::ButtonLook;
 using panels::Pinned;
 
@@ -28,13 +27,14 @@ constexpr Vector2 ButtonSize{250.0f, 96.0f};
 SceneObject& AddListScreen(engine::Engine& engine, SceneObject& canvas, const std::string& name,
                            const std::string& title, const std::string& closeName, engine::Text*& list,
                            std::function<void()> close) {
-    SceneObject& screen = AddPanel(engine, canvas, name, panels::Centred({0.5f, 0.5f}, {600.0f, 540.0f}));
+    const panels::ModalPanel modal = panels::AddModalPanel(engine, canvas, name, {600.0f, 540.0f});
+    SceneObject& screen = modal.card;
     AddLabel(engine, screen, "Title", Pinned({0.5f, 1.0f}, {0.0f, -50.0f}, {540.0f, 60.0f}), title, 38);
     list = &AddLabel(engine, screen, "List", Pinned({0.5f, 0.5f}, {0.0f, 10.0f}, {520.0f, 300.0f}), "", 26);
     list->alignment = engine::TextAnchor::UpperLeft;
     AddButton(engine, screen, closeName, Pinned({0.5f, 0.0f}, {0.0f, 70.0f}, ButtonSize), "Close",
               std::move(close));
-    return screen;
+    return modal.root;
 }
 
 } // namespace
@@ -44,8 +44,9 @@ void BuildGameServiceScreens(engine::Engine& engine, LocalGameService& service) 
     SceneObject& canvas =
         panels::AddCanvas(engine, "Game Service Screens", &service.Object(), ScreensSortingOrder);
 
-    SceneObject& prompt =
-        AddPanel(engine, canvas, "Sign-in Prompt", panels::Centred({0.5f, 0.5f}, {600.0f, 340.0f}));
+    const panels::ModalPanel promptModal =
+        panels::AddModalPanel(engine, canvas, "Sign-in Prompt", {600.0f, 340.0f});
+    SceneObject& prompt = promptModal.card;
     screens.signInQuestion =
         &AddLabel(engine, prompt, "Question", Pinned({0.5f, 1.0f}, {0.0f, -100.0f}, {540.0f, 140.0f}),
                   service.SignInQuestion(), 30);
@@ -54,7 +55,7 @@ void BuildGameServiceScreens(engine::Engine& engine, LocalGameService& service) 
         [&service] { service.AcceptSignIn(); }, ButtonLook::Primary);
     AddButton(engine, prompt, "SignInDeclineButton", Pinned({0.5f, 0.0f}, {140.0f, 76.0f}, ButtonSize),
               "Not now", [&service] { service.DeclineSignIn(); });
-    screens.signInPrompt = &prompt;
+    screens.signInPrompt = &promptModal.root;
 
     screens.achievements =
         &AddListScreen(engine, canvas, "Achievements Screen", "Achievements", "AchievementsCloseButton",
@@ -63,8 +64,9 @@ void BuildGameServiceScreens(engine::Engine& engine, LocalGameService& service) 
         &AddListScreen(engine, canvas, "Leaderboard Screen", "Leaderboard", "LeaderboardCloseButton",
                        screens.leaderboardText, [&service] { service.CloseLeaderboard(); });
 
-    SceneObject& saves =
-        AddPanel(engine, canvas, "Saved Games Screen", panels::Centred({0.5f, 0.5f}, {600.0f, 560.0f}));
+    const panels::ModalPanel savesModal =
+        panels::AddModalPanel(engine, canvas, "Saved Games Screen", {600.0f, 560.0f});
+    SceneObject& saves = savesModal.card;
     screens.savedGamesTitle =
         &AddLabel(engine, saves, "Title", Pinned({0.5f, 1.0f}, {0.0f, -50.0f}, {540.0f, 60.0f}), "", 34);
     for (int i = 0; i < SavedGameRows; ++i) {
@@ -92,7 +94,7 @@ void BuildGameServiceScreens(engine::Engine& engine, LocalGameService& service) 
              .Object();
     AddButton(engine, saves, "SavedGamesCloseButton", Pinned({0.5f, 0.0f}, {140.0f, 70.0f}, ButtonSize),
               "Close", [&service] { service.CloseSavedGames(); });
-    screens.savedGames = &saves;
+    screens.savedGames = &savesModal.root;
 }
 
 } // namespace tarvelle

@@ -139,6 +139,16 @@ engine::SceneObject& AddDim(engine::Engine& engine, engine::SceneObject& parent,
     return dim;
 }
 
+ModalPanel AddModalPanel(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,
+                         engine::Vector2 cardSize) {
+    engine::SceneObject& root = AddRect(engine, parent, name, Stretch());
+    AddDim(engine, root, name + " Dim");
+    engine::SceneObject& card = AddPanel(engine, root, name + " Card", Centred({0.5f, 0.5f}, cardSize));
+    card.SetActive(true);
+    root.SetActive(false);
+    return {root, card};
+}
+
 engine::Text& AddLabel(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,
                        const Placement& placement, std::string text, int fontSize) {
     auto& label = AddRect(engine, parent, name, placement).AddComponent<engine::Text>();
@@ -188,7 +198,6 @@ engine::Button& AddIconButton(engine::Engine& engine, engine::SceneObject& paren
     text.size = {-height - 12.0f, 0.0f};
     auto& label = AddLabel(engine, button.Object(), "Label", text, std::move(caption), 28);
     label.color = TextOn(look);
-    label.alignment = engine::TextAnchor::MiddleLeft;
     return button;
 }
 
@@ -216,7 +225,9 @@ engine::Slider& AddSlider(engine::Engine& engine, engine::SceneObject& parent, c
     auto* fillRect = fill.GetComponent<engine::RectTransform>();
     fillRect->anchorMin.y = 0.5f;
     fillRect->anchorMax.y = 0.5f;
-    fillRect->sizeDelta = {0.0f, TrackHeight - 4.0f};
+    // From the track's left end, under the knob's reach beyond the value range, to the value.
+    fillRect->sizeDelta = {TrackInset, TrackHeight - 4.0f};
+    fillRect->anchoredPosition = {-TrackInset * 0.5f, 0.0f};
     slider.fillRect = fillRect;
 
     auto& knob =

@@ -60,6 +60,14 @@ engine::SceneObject& AddGroup(engine::Engine& engine, engine::SceneObject& paren
 // placement makes a plain full cover instead.
 engine::SceneObject& AddPanel(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,
                               const Placement& placement);
+// A card in the middle of a translucent cover over the whole screen: showing or hiding the root
+// shows or hides both. The root starts hidden.
+struct ModalPanel {
+    engine::SceneObject& root;
+    engine::SceneObject& card;
+};
+ModalPanel AddModalPanel(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,
+                         engine::Vector2 cardSize);
 // A translucent cover over the whole screen that keeps presses from the game; it starts shown.
 engine::SceneObject& AddDim(engine::Engine& engine, engine::SceneObject& parent, const std::string& name);
 engine::Text& AddLabel(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,

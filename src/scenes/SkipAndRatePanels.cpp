@@ -46,8 +46,10 @@ SceneObject& MakeAdVideoPanel(Engine& engine) {
 }
 
 SkipLevelPanel& BuildSkipLevelPanel(Engine& engine, SceneObject& canvas) {
-    SceneObject& object = AddPanel(engine, canvas, "SkipLevelPanel", Offset({}, {600.0f, 500.0f}));
-    auto& panel = object.AddComponent<SkipLevelPanel>();
+    const panels::ModalPanel modal =
+        panels::AddModalPanel(engine, canvas, "SkipLevelPanel", {600.0f, 500.0f});
+    SceneObject& object = modal.card;
+    auto& panel = modal.root.AddComponent<SkipLevelPanel>();
     AddLabel(engine, object, "Title", Pinned({0.5f, 1.0f}, {-30.0f, -60.0f}, {420.0f, 60.0f}),
              "Skip this level", 38);
     panels::AddIconButton(engine, object, "SkipLevelCloseButton",
@@ -76,19 +78,22 @@ SkipLevelPanel& BuildSkipLevelPanel(Engine& engine, SceneObject& canvas) {
               "Watch a video", [&panel] { panel.SkipLevel(); });
 
     // A sibling drawn after the panel, so it covers it and stays closed when the panel reopens.
-    SceneObject& notice = AddPanel(engine, canvas, "Skip Level Not Available", Offset({}, {560.0f, 300.0f}));
+    const panels::ModalPanel noticeModal =
+        panels::AddModalPanel(engine, canvas, "Skip Level Not Available", {560.0f, 300.0f});
+    SceneObject& notice = noticeModal.card;
     AddLabel(engine, notice, "Message", Offset({0.0f, 50.0f}, {500.0f, 110.0f}),
              "No video can be shown right now.", 30);
     AddButton(
         engine, notice, "SkipNotAvailableOkButton", Pinned({0.5f, 0.0f}, {0.0f, 74.0f}, ButtonSize), "OK",
         [&panel] { panel.CloseSkipLevelNotAvailablePanel(); }, ButtonLook::Primary);
-    panel._skipLevelNotAvailablePanel = &notice;
+    panel._skipLevelNotAvailablePanel = &noticeModal.root;
     return panel;
 }
 
 RateGamePopup& BuildRateGamePopup(Engine& engine, SceneObject& canvas) {
-    SceneObject& object = AddPanel(engine, canvas, "RateGamePopup", Offset({}, {600.0f, 460.0f}));
-    auto& popup = object.AddComponent<RateGamePopup>();
+    const panels::ModalPanel modal = panels::AddModalPanel(engine, canvas, "RateGamePopup", {600.0f, 460.0f});
+    SceneObject& object = modal.card;
+    auto& popup = modal.root.AddComponent<RateGamePopup>();
     AddLabel(engine, object, "Question", Pinned({0.5f, 1.0f}, {0.0f, -64.0f}, LineSize), "Enjoying Tarvelle?",
              40);
     AddLabel(engine, object, "Request", Pinned({0.5f, 1.0f}, {0.0f, -150.0f}, {520.0f, 90.0f}),

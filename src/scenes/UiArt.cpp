@@ -218,6 +218,16 @@ void PaintIcon(TexturePainter& p, Icon icon) {
             p.FillCircle({x + 32.0f, y + 32.0f}, 6.0f, c);
         }
         break;
+    case Icon::Cloud:
+        p.FillCircle({42.0f, 52.0f}, 22.0f, c);
+        p.FillCircle({68.0f, 66.0f}, 30.0f, c);
+        p.FillCircle({92.0f, 52.0f}, 20.0f, c);
+        p.FillRect(42.0f, 30.0f, 50.0f, 30.0f, c);
+        break;
+    case Icon::Power:
+        p.FillRingSegment(mid, 44.0f, 31.0f, 120.0f, 300.0f, c);
+        p.FillRect(57.0f, 60.0f, 14.0f, 52.0f, c);
+        break;
     case Icon::Knob:
         p.FillGlow(mid, 63.0f, 2.0f, {0, 0, 0, 120});
         p.FillCircle(mid, 50.0f, c);

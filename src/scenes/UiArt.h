@@ -46,6 +46,8 @@ enum class Icon {
     Web,
     Music,
     MoreGames,
+    Cloud,
+    Power,
     Knob,
 };
 

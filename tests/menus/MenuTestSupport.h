@@ -50,10 +50,14 @@ private:
     std::vector<std::string>& _opened;
 };
 
-// The button on the named child of a panel object.
+// The button of that name anywhere under a panel object.
 inline engine::Button& ButtonOn(const engine::SceneObject& parent, std::string_view name) {
-    engine::SceneObject* child = parent.FindChild(name);
-    engine::Button* button = child != nullptr ? child->GetComponent<engine::Button>() : nullptr;
+    engine::Button* button = nullptr;
+    for (engine::Button* candidate : parent.GetComponentsInChildren<engine::Button>(true)) {
+        if (candidate->Object().name == name) {
+            button = candidate;
+        }
+    }
     if (button == nullptr) {
         throw std::logic_error("no button '" + std::string(name) + "' under '" + parent.name + "'");
     }

@@ -16,9 +16,11 @@
 #include "scenes/PanelKit.h"
 #include "scenes/SceneSounds.h"
 #include "scenes/SkipAndRatePanels.h"
+#include "services/GameService.h"
 #include "services/GpgsAuthenticator.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace tarvelle {
@@ -186,37 +188,41 @@ struct Builder {
                                   Pinned({0.5f, 0.0f}, {RowSideX + 120.0f, BottomRowY}, Round)});
     }
 
+    struct Action {
+        const char* name;
+        Icon icon;
+        const char* caption;
+        std::function<void()> onClick;
+    };
+
+    // An end-of-match card: a title and a line, one big action and two smaller ones below it.
+    SceneObject* EndPanel(const std::string& name, const std::string& title, engine::Color titleColor,
+                          const std::string& line, Action main, Action left, Action right) {
+        Modal modal = AddModal(engine, canvas, name, {560.0f, 400.0f}, title, titleColor);
+        AddLabel(engine, *modal.card, "Subtitle", Pinned({0.5f, 1.0f}, {0.0f, -116.0f}, {480.0f, 40.0f}),
+                 line, 30)
+            .color = Palette::MutedText;
+        AddIconButton(engine, *modal.card, main.name, Offset({0.0f, -12.0f}, Wide), main.icon,
+                      std::move(main.onClick), ButtonLook::Primary, main.caption);
+        AddIconButton(engine, *modal.card, left.name, Offset({-124.0f, -124.0f}, Half), left.icon,
+                      std::move(left.onClick), ButtonLook::Secondary, left.caption);
+        AddIconButton(engine, *modal.card, right.name, Offset({124.0f, -124.0f}, Half), right.icon,
+                      std::move(right.onClick), ButtonLook::Secondary, right.caption);
+        return modal.root;
+    }
+
     void EndPanels() {
         GameMenuController* m = &menu;
-        Modal win = AddModal(engine, canvas, "Win Panel", {560.0f, 400.0f}, "Victory!", Palette::Accent);
-        AddLabel(engine, *win.card, "Subtitle", Pinned({0.5f, 1.0f}, {0.0f, -116.0f}, {480.0f, 40.0f}),
-                 "Level cleared", 30)
-            .color = Palette::MutedText;
-        AddIconButton(
-            engine, *win.card, "WinNextLevelButton", Offset({0.0f, -12.0f}, Wide), Icon::Next,
-            [m] { m->PlayNexLevelAfterWin(); }, ButtonLook::Primary, "Next level");
-        AddIconButton(
-            engine, *win.card, "WinRestartButton", Offset({-124.0f, -124.0f}, Half), Icon::Restart,
-            [m] { m->RestartLevel(); }, ButtonLook::Secondary, "Replay");
-        AddIconButton(
-            engine, *win.card, "WinBackToMenuButton", Offset({124.0f, -124.0f}, Half), Icon::Home,
-            [m] { m->BackToMenu(); }, ButtonLook::Secondary, "Menu");
-        menu._finishWinPanel = win.root;
-
-        Modal fail = AddModal(engine, canvas, "Fail Panel", {560.0f, 400.0f}, "Defeated", Palette::Warning);
-        AddLabel(engine, *fail.card, "Subtitle", Pinned({0.5f, 1.0f}, {0.0f, -116.0f}, {480.0f, 40.0f}),
-                 "Every node was lost", 30)
-            .color = Palette::MutedText;
-        AddIconButton(
-            engine, *fail.card, "FailRestartButton", Offset({0.0f, -12.0f}, Wide), Icon::Restart,
-            [m] { m->RestartLevel(); }, ButtonLook::Primary, "Try again");
-        AddIconButton(
-            engine, *fail.card, "FailSkipLevelButton", Offset({-124.0f, -124.0f}, Half), Icon::Skip,
-            [m] { m->ShowSkipLevelPanel(); }, ButtonLook::Secondary, "Skip");
-        AddIconButton(
-            engine, *fail.card, "FailBackToMenuButton", Offset({124.0f, -124.0f}, Half), Icon::Home,
-            [m] { m->BackToMenu(); }, ButtonLook::Secondary, "Menu");
-        menu._finishFailPanel = fail.root;
+        menu._finishWinPanel =
+            EndPanel("Win Panel", "Victory!", Palette::Accent, "Level cleared",
+                     {"WinNextLevelButton", Icon::Next, "Next level", [m] { m->PlayNexLevelAfterWin(); }},
+                     {"WinRestartButton", Icon::Restart, "Replay", [m] { m->RestartLevel(); }},
+                     {"WinBackToMenuButton", Icon::Home, "Menu", [m] { m->BackToMenu(); }});
+        menu._finishFailPanel =
+            EndPanel("Fail Panel", "Defeated", Palette::Warning, "Every node was lost",
+                     {"FailRestartButton", Icon::Restart, "Try again", [m] { m->RestartLevel(); }},
+                     {"FailSkipLevelButton", Icon::Skip, "Skip", [m] { m->ShowSkipLevelPanel(); }},
+                     {"FailBackToMenuButton", Icon::Home, "Menu", [m] { m->BackToMenu(); }});
     }
 
     void OptionsPanel() {
@@ -247,10 +253,25 @@ struct Builder {
         AddIconButton(
             engine, card, "SavedGamesButton", cell(1, 1), Icon::Cloud,
             [] {
-                // The authenticator that survived the first scene, not this scene's copy.
-                if (GpgsAuthenticator* authenticator = GpgsAuthenticator::Instance()) {
-                    authenticator->ShowSelectUI();
+                // The authenticator that survived the first scene, not this scene's copy. The list
+                // needs a signed-in player, so a signed-out one is asked first, as the other
+                // service screens do.
+                GpgsAuthenticator* authenticator = GpgsAuthenticator::Instance();
+                if (authenticator == nullptr) {
+                    return;
                 }
+                const GameService* service = GameService::Current();
+                if (service != nullptr && service->IsAuthenticated()) {
+                    authenticator->ShowSelectUI();
+                    return;
+                }
+                authenticator->SignIn(SignInInteractivity::CanPromptAlways,
+                                      [] {
+                                          if (GpgsAuthenticator* live = GpgsAuthenticator::Instance()) {
+                                              live->ShowSelectUI();
+                                          }
+                                      },
+                                      {});
             },
             ButtonLook::Secondary, "Saves");
         AddIconButton(

@@ -188,15 +188,22 @@ engine::Button& AddIconButton(engine::Engine& engine, engine::SceneObject& paren
             TextOn(look);
         return button;
     }
-    const float height = placement.size.y;
-    AddIcon(engine, button.Object(), "Icon", Pinned({0.0f, 0.5f}, {height * 0.5f + 4.0f, 0.0f}, {side, side}),
+    // Icon and caption are centred together; the caption's width is judged from its length, as
+    // the font's glyphs average a little over half the font size.
+    constexpr int CaptionFontSize = 28;
+    constexpr float Gap = 14.0f;
+    const float margin = (placement.size.y - side) * 0.5f;
+    const float guessed = 0.56f * CaptionFontSize * static_cast<float>(caption.size());
+    const float start = std::max(margin, 0.5f * (placement.size.x - side - Gap - guessed));
+    AddIcon(engine, button.Object(), "Icon", Pinned({0.0f, 0.5f}, {start + side * 0.5f, 0.0f}, {side, side}),
             icon)
         .color = TextOn(look);
     Placement text = Stretch();
-    // The caption fills what the icon leaves, with a margin on the right.
-    text.position = {height * 0.5f, 0.0f};
-    text.size = {-height - 12.0f, 0.0f};
-    auto& label = AddLabel(engine, button.Object(), "Label", text, std::move(caption), 28);
+    const float left = start + side + Gap;
+    text.position = {(left - 8.0f) * 0.5f, 0.0f};
+    text.size = {-left - 8.0f, 0.0f};
+    auto& label = AddLabel(engine, button.Object(), "Label", text, std::move(caption), CaptionFontSize);
+    label.alignment = engine::TextAnchor::MiddleLeft;
     label.color = TextOn(look);
     return button;
 }

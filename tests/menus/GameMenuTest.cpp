@@ -7,6 +7,7 @@
 #include "menus/MenuTestSupport.h"
 #include "menus/OptionsController.h"
 #include "services/AdServiceScript.h"
+#include "services/local/LocalGameService.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,43 @@ TEST_F(GameMenuTest, TheAchievementsAndLeaderboardButtonsAskTheGameServiceToSign
     Press("LeaderboardButton");
     match->Step(3);
     EXPECT_TRUE(Shown("Leaderboard Screen"));
+}
+
+TEST_F(GameMenuTest, TheSavesButtonSignsInAndListsTheSavedGamesInTheScreensRows) {
+    Open(12, 12, {12});
+    auto* service = match->engine->FindObjectOfType<LocalGameService>();
+    ASSERT_NE(service, nullptr);
+    service->EditAccount([](LocalGameAccount& account) {
+        account.SavedGames["alpha"].Description = "level 9";
+        account.SavedGames["beta"];
+    });
+    menu->ShowOptions();
+    Press("SavedGamesButton");
+    match->Step(2);
+    ASSERT_TRUE(Shown("Sign-in Prompt"));
+    Press("SignInAcceptButton");
+    match->Step(3);
+    ASSERT_TRUE(Shown("Saved Games Screen"));
+
+    auto label = [this](int row) {
+        return W("SavedGameButton" + std::to_string(row))
+            .FindChild("Label")
+            ->GetComponent<engine::Text>()
+            ->text;
+    };
+    EXPECT_TRUE(Shown("Saved Game Row 0"));
+    EXPECT_TRUE(Shown("Saved Game Row 1"));
+    EXPECT_FALSE(Shown("Saved Game Row 2"));
+    EXPECT_EQ(label(0), "alpha - level 9");
+    EXPECT_EQ(label(1), "beta");
+    EXPECT_TRUE(Shown("DeleteSavedGameButton0"));
+
+    Press("DeleteSavedGameButton0");
+    EXPECT_EQ(label(0), "beta");
+    EXPECT_FALSE(Shown("Saved Game Row 1"));
+    Press("SavedGameButton0");
+    match->Step(2);
+    EXPECT_FALSE(Shown("Saved Games Screen"));
 }
 
 } // namespace

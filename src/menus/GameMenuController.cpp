@@ -229,9 +229,11 @@ void GameMenuController::ShowEndPanelWithDelay() {
 }
 
 void GameMenuController::InitGameSpeedSliders() {
+    // Read first: narrowing the range may move the value, which reaches ChangeGameSpeed.
+    const float speed = GetEngine().GetTime().timeScale;
     _gameSpeedSlider->SetMinValue(Constants::MinGameSpeed);
     _gameSpeedSlider->SetMaxValue(Constants::MaxGameSpeed);
-    _gameSpeedSlider->SetValue(GetEngine().GetTime().timeScale);
+    _gameSpeedSlider->SetValue(speed);
 }
 
 void GameMenuController::SetInitPanelGameSpeedSlider() {

@@ -48,8 +48,9 @@ constexpr Vector2 Wide{480.0f, 100.0f};
 constexpr Vector2 Half{232.0f, 96.0f};
 constexpr Vector2 Cell{264.0f, 96.0f};
 constexpr Vector2 SliderSize{240.0f, 96.0f};
-// The row of controls along the bottom edge: its centre above the edge, and its members' offsets.
-constexpr float BottomRowY = 78.0f;
+// The row of controls along the bottom edge: its centre above the edge (clear of a phone's gesture
+// bar), and its members' offsets.
+constexpr float BottomRowY = 96.0f;
 constexpr float RowSideX = 220.0f;
 
 // The game speed as players read it: "1.5x", "0.75x", "3x".
@@ -92,7 +93,7 @@ struct Builder {
 
         // Only the bars at the edges take presses: the level between them stays free for the first drag.
         SceneObject& bar = panels::AddPanel(engine, panel, "Level Bar",
-                                            Pinned({0.5f, 1.0f}, {0.0f, -92.0f}, {500.0f, 148.0f}));
+                                            Pinned({0.5f, 1.0f}, {0.0f, -110.0f}, {500.0f, 148.0f}));
         bar.SetActive(true);
         Button& previous =
             AddIconButton(engine, bar, "InitPreviousLevelButton",
@@ -130,10 +131,10 @@ struct Builder {
     void IngameGui() {
         SceneObject& gui = panels::AddGroup(engine, canvas, "Ingame Gui", panels::Stretch());
         GameMenuController* m = &menu;
-        AddIconButton(engine, gui, "PauseButton", Pinned({1.0f, 1.0f}, {-68.0f, -68.0f}, Round), Icon::Pause,
+        AddIconButton(engine, gui, "PauseButton", Pinned({1.0f, 1.0f}, {-80.0f, -86.0f}, Round), Icon::Pause,
                       [m] { m->ShowBackToMenuPanel(); });
         engine::Text& level = AddLabel(engine, gui, "Ingame Level Text",
-                                       Pinned({0.5f, 1.0f}, {0.0f, -52.0f}, {220.0f, 56.0f}), "", 36);
+                                       Pinned({0.5f, 1.0f}, {0.0f, -70.0f}, {220.0f, 56.0f}), "", 36);
         level.color = Palette::MutedText;
         menu._levelTexts.push_back(&level);
         gui.SetActive(false);
@@ -162,7 +163,7 @@ struct Builder {
         Button& options = AddIconButton(engine, fragment, "OptionsButton", optionsPortrait, Icon::Options,
                                         [m] { m->ShowOptions(); });
 
-        const panels::Placement portrait = Pinned({0.5f, 0.0f}, {0.0f, 214.0f}, SliderSize);
+        const panels::Placement portrait = Pinned({0.5f, 0.0f}, {0.0f, 232.0f}, SliderSize);
         engine::Slider& slider = panels::AddSlider(engine, fragment, "SpeedSlider", portrait);
         // Authored on the game's range, so setting the range when the menu starts changes nothing.
         slider.SetMinValue(Constants::MinGameSpeed);
@@ -183,7 +184,7 @@ struct Builder {
         // In landscape the slider joins the bottom row on the left and the options button goes to its
         // right end, keeping the middle of the screen free.
         layout.Entries.push_back({slider.Object().GetComponent<engine::RectTransform>(), portrait,
-                                  Pinned({0.5f, 0.0f}, {-330.0f, BottomRowY - 10.0f}, SliderSize)});
+                                  Pinned({0.5f, 0.0f}, {-360.0f, BottomRowY - 10.0f}, SliderSize)});
         layout.Entries.push_back({options.Object().GetComponent<engine::RectTransform>(), optionsPortrait,
                                   Pinned({0.5f, 0.0f}, {RowSideX + 120.0f, BottomRowY}, Round)});
     }

@@ -232,9 +232,11 @@ engine::Slider& AddSlider(engine::Engine& engine, engine::SceneObject& parent, c
     auto* fillRect = fill.GetComponent<engine::RectTransform>();
     fillRect->anchorMin.y = 0.5f;
     fillRect->anchorMax.y = 0.5f;
-    // From the track's left end, under the knob's reach beyond the value range, to the value.
-    fillRect->sizeDelta = {TrackInset, TrackHeight - 4.0f};
-    fillRect->anchoredPosition = {-TrackInset * 0.5f, 0.0f};
+    // From near the track's left end, under the knob's reach beyond the value range, to the value.
+    // The square end stays inside the track's round cap.
+    constexpr float FillReach = TrackInset - 6.0f;
+    fillRect->sizeDelta = {FillReach, TrackHeight - 4.0f};
+    fillRect->anchoredPosition = {-FillReach * 0.5f, 0.0f};
     slider.fillRect = fillRect;
 
     auto& knob =

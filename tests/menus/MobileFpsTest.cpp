@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/ImmediateGui.h"
 #include "engine/SceneObject.h"
+#include "scenes/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,20 @@ TEST_F(MobileFpsTest, TheLabelIsDrawnInTheTopLeftCornerEveryFrame) {
         EXPECT_EQ(labels[0].rect.height, 50.0f);
     }
     EXPECT_EQ(gui->Labels()[0].text, "FPS: 60");
+}
+
+TEST(GameSceneFpsOptionTest, TheCounterIsInTheSceneOnlyWhenAskedFor) {
+    for (const bool showFps : {false, true}) {
+        SCOPED_TRACE(showFps);
+        engine::Engine engine;
+        GameSceneOptions options;
+        options.showFps = showFps;
+        options.computerPlayers = false;
+        engine.LoadSceneNow(RegisterGameScene(engine, options));
+        engine.Step(1.0f / 60.0f);
+        EXPECT_EQ(engine.FindObjectOfType<MobileFps>() != nullptr, showFps);
+        engine.Shutdown();
+    }
 }
 
 } // namespace

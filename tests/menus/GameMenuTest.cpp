@@ -154,6 +154,22 @@ TEST_F(GameMenuTest, TheWinPanelLeadsToTheNextLevelAndTheFailPanelRestarts) {
     ExpectScreen({true, false, false, true, false, false});
 }
 
+TEST_F(GameMenuTest, SkippingALostLevelFromTheFailPanelTurnsItIntoTheWinPanel) {
+    Open(12, 12, {12, 13});
+    PlayUntilNodeFalls(1, 0);
+    match->RunGameSeconds(1.6);
+    ASSERT_TRUE(Shown("Fail Panel"));
+    Press("FailSkipLevelButton");
+    ASSERT_TRUE(Shown("SkipLevelPanel"));
+    Press("UseChargeButton");
+    EXPECT_FALSE(Shown("SkipLevelPanel"));
+    EXPECT_EQ(match->Controller().GetEndReason(), EndReason::Win);
+    match->RunGameSeconds(1.6);
+    EXPECT_TRUE(Shown("Win Panel"));
+    EXPECT_FALSE(Shown("Fail Panel"));
+    EXPECT_EQ(match->Manager().UnlockedMaxLevel(), 13);
+}
+
 TEST_F(GameMenuTest, TheSpeedSliderShowsInTheInitPanelFromLevelTenAndAlwaysOnceStarted) {
     struct Case {
         std::int32_t level;

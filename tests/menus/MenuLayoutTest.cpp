@@ -4,6 +4,7 @@
 #include "engine/Selectable.h"
 #include "engine/UiSystem.h"
 #include "menus/MenuTestSupport.h"
+#include "services/AdServiceScript.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -82,15 +83,43 @@ protected:
         match.Step();
     }
 
+    // Every box of the panels lies on the screen, and their controls are thumb-sized and apart.
+    void ExpectControlsFit(const std::vector<const char*>& panels, const ScreenCase& size) const {
+        const engine::Rect screen{0.0f, 0.0f, static_cast<float>(size.width),
+                                  static_cast<float>(size.height)};
+        const float minPixels = 48.0f * size.dpi / 160.0f;
+        std::vector<engine::Selectable*> controls;
+        for (const char* name : panels) {
+            engine::SceneObject& panel = Widget(*match.engine, name);
+            ASSERT_TRUE(panel.ActiveInHierarchy());
+            for (engine::RectTransform* rect : panel.GetComponentsInChildren<engine::RectTransform>()) {
+                EXPECT_TRUE(Inside(rect->ScreenRect(), screen))
+                    << rect->Object().name << " leaves the screen";
+            }
+            for (engine::Selectable* control : panel.GetComponentsInChildren<engine::Selectable>()) {
+                controls.push_back(control);
+            }
+        }
+        EXPECT_FALSE(controls.empty());
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const engine::Rect r = controls[i]->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+            const std::string& name = controls[i]->Object().name;
+            EXPECT_GE(r.width, minPixels) << name;
+            EXPECT_GE(r.height, minPixels) << name;
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const engine::Rect other =
+                    controls[j]->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+                EXPECT_FALSE(Overlap(r, other)) << name << " overlaps " << controls[j]->Object().name;
+            }
+        }
+    }
+
     MatchFixture match;
 };
 
 TEST_F(MenuLayoutTest, EveryControlFitsTheScreenIsThumbSizedAndOverlapsNoOther) {
     for (const ScreenCase& size : Screens) {
         Resize(size);
-        const engine::Rect screen{0.0f, 0.0f, static_cast<float>(size.width),
-                                  static_cast<float>(size.height)};
-        const float minPixels = 48.0f * size.dpi / 160.0f;
         for (const ScreenOfPanels& shown : AllScreens()) {
             const std::string where =
                 std::to_string(size.width) + "x" + std::to_string(size.height) + " " + shown.panels.front();
@@ -109,35 +138,22 @@ TEST_F(MenuLayoutTest, EveryControlFitsTheScreenIsThumbSizedAndOverlapsNoOther) 
             }
             match.Step();
 
-            std::vector<engine::Selectable*> controls;
-            for (const char* name : shown.panels) {
-                engine::SceneObject& panel = Widget(*match.engine, name);
-                ASSERT_TRUE(panel.ActiveInHierarchy());
-                for (engine::RectTransform* rect : panel.GetComponentsInChildren<engine::RectTransform>()) {
-                    EXPECT_TRUE(Inside(rect->ScreenRect(), screen))
-                        << rect->Object().name << " leaves the screen";
-                }
-                for (engine::Selectable* control : panel.GetComponentsInChildren<engine::Selectable>()) {
-                    controls.push_back(control);
-                }
-            }
-            EXPECT_FALSE(controls.empty());
-            for (std::size_t i = 0; i < controls.size(); ++i) {
-                const engine::Rect r =
-                    controls[i]->Object().GetComponent<engine::RectTransform>()->ScreenRect();
-                const std::string& name = controls[i]->Object().name;
-                EXPECT_GE(r.width, minPixels) << name;
-                EXPECT_GE(r.height, minPixels) << name;
-                for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                    const engine::Rect other =
-                        controls[j]->Object().GetComponent<engine::RectTransform>()->ScreenRect();
-                    EXPECT_FALSE(Overlap(r, other)) << name << " overlaps " << controls[j]->Object().name;
-                }
-            }
+            ExpectControlsFit(shown.panels, size);
             for (std::size_t i = opened.size(); i-- > 0;) {
                 opened[i]->SetActive(wasActive[i]);
             }
         }
+    }
+}
+
+TEST_F(MenuLayoutTest, TheRewardedVideoScreenFitsEveryScreen) {
+    match.RunGameSeconds(1.5);
+    ASSERT_TRUE(AdServiceScript::Instance()->ShowSkipLevelAd());
+    match.Step();
+    for (const ScreenCase& size : Screens) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Resize(size);
+        ExpectControlsFit({"Screen"}, size);
     }
 }
 

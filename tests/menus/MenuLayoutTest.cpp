@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,18 @@ TEST_F(MenuLayoutTest, EveryControlFitsTheScreenIsThumbSizedAndOverlapsNoOther) 
                 opened[i]->SetActive(wasActive[i]);
             }
         }
+    }
+}
+
+TEST_F(MenuLayoutTest, EveryControlOfTheSceneHasAUniqueName) {
+    match.RunGameSeconds(1.5);
+    ASSERT_TRUE(AdServiceScript::Instance()->ShowSkipLevelAd());
+    match.Step();
+    std::set<std::string> names;
+    const auto controls = match.engine->FindObjectsOfType<engine::Selectable>(true);
+    EXPECT_GT(controls.size(), 40u);
+    for (const engine::Selectable* control : controls) {
+        EXPECT_TRUE(names.insert(control->Object().name).second) << control->Object().name << " twice";
     }
 }
 

@@ -86,15 +86,20 @@ struct Builder {
     Engine& engine;
     GameMenuController& menu;
     SceneObject& canvas;
+    OrientationLayout& layout;
 
     void InitPanel() {
         SceneObject& panel = panels::AddGroup(engine, canvas, "Init Panel", panels::Stretch());
         menu._initPanel = &panel;
 
         // Only the bars at the edges take presses: the level between them stays free for the first drag.
-        SceneObject& bar = panels::AddPanel(engine, panel, "Level Bar",
-                                            Pinned({0.5f, 1.0f}, {0.0f, -110.0f}, {500.0f, 148.0f}));
+        constexpr Vector2 BarSize{500.0f, 148.0f};
+        const panels::Placement barPortrait = Pinned({0.5f, 1.0f}, {0.0f, -230.0f}, BarSize);
+        SceneObject& bar = panels::AddPanel(engine, panel, "Level Bar", barPortrait);
         bar.SetActive(true);
+        // A portrait screen has height to spare: the bar moves down, out of the options button's corner.
+        layout.Entries.push_back({bar.GetComponent<engine::RectTransform>(), barPortrait,
+                                  Pinned({0.5f, 1.0f}, {0.0f, -110.0f}, BarSize)});
         Button& previous =
             AddIconButton(engine, bar, "InitPreviousLevelButton",
                           Pinned({0.0f, 0.5f}, {74.0f, 0.0f}, {108.0f, 108.0f}), Icon::Previous, {});
@@ -116,11 +121,7 @@ struct Builder {
 
         AddIconButton(
             engine, panel, "StartButton", Pinned({0.5f, 0.0f}, {0.0f, BottomRowY}, {300.0f, 112.0f}),
-            Icon::Play, [m] { m->StartLevel(); }, ButtonLook::Primary, "Play")
-            .Object()
-            .FindChild("Label")
-            ->GetComponent<engine::Text>()
-            ->fontSize = 40;
+            Icon::Play, [m] { m->StartLevel(); }, ButtonLook::Primary, "Play", 40);
         Button& skip = AddIconButton(engine, panel, "InitSkipLevelButton",
                                      Pinned({0.5f, 0.0f}, {RowSideX, BottomRowY}, Round), Icon::Skip,
                                      [m] { m->ShowSkipLevelPanel(); });
@@ -159,9 +160,8 @@ struct Builder {
     void Fragment() {
         GameMenuController* m = &menu;
         SceneObject& fragment = panels::AddGroup(engine, canvas, "Pause Init Fragment", panels::Stretch());
-        const panels::Placement optionsPortrait = Pinned({0.5f, 0.0f}, {-RowSideX, BottomRowY}, Round);
-        Button& options = AddIconButton(engine, fragment, "OptionsButton", optionsPortrait, Icon::Options,
-                                        [m] { m->ShowOptions(); });
+        AddIconButton(engine, fragment, "OptionsButton", Pinned({1.0f, 1.0f}, {-80.0f, -86.0f}, Round),
+                      Icon::Options, [m] { m->ShowOptions(); });
 
         const panels::Placement portrait = Pinned({0.5f, 0.0f}, {0.0f, 232.0f}, SliderSize);
         engine::Slider& slider = panels::AddSlider(engine, fragment, "SpeedSlider", portrait);
@@ -180,13 +180,9 @@ struct Builder {
         menu._gameSpeedSlider = &slider;
         menu._pauseInitFragmentPanel = &fragment;
 
-        auto& layout = fragment.AddComponent<OrientationLayout>();
-        // In landscape the slider joins the bottom row on the left and the options button goes to its
-        // right end, keeping the middle of the screen free.
+        // In landscape the slider joins the bottom row on the left, keeping the middle of the screen free.
         layout.Entries.push_back({slider.Object().GetComponent<engine::RectTransform>(), portrait,
                                   Pinned({0.5f, 0.0f}, {-360.0f, BottomRowY - 10.0f}, SliderSize)});
-        layout.Entries.push_back({options.Object().GetComponent<engine::RectTransform>(), optionsPortrait,
-                                  Pinned({0.5f, 0.0f}, {RowSideX + 120.0f, BottomRowY}, Round)});
     }
 
     struct Action {
@@ -331,7 +327,7 @@ GameMenuController& BuildGameMenu(Engine& engine, LevelController& controller, A
     menu._buttonClickSound = &click;
 
     // Later siblings draw over earlier ones: the modal screens come after what they cover.
-    Builder builder{engine, menu, canvas};
+    Builder builder{engine, menu, canvas, canvas.AddComponent<OrientationLayout>()};
     builder.IngameGui();
     builder.InitPanel();
     builder.PausePanel();

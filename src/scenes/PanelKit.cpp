@@ -180,7 +180,7 @@ engine::Button& AddButton(engine::Engine& engine, engine::SceneObject& parent, c
 
 engine::Button& AddIconButton(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,
                               const Placement& placement, ui::Icon icon, std::function<void()> onClick,
-                              ButtonLook look, std::string caption) {
+                              ButtonLook look, std::string caption, int captionFontSize) {
     engine::Button& button = AddButtonBox(engine, parent, name, placement, std::move(onClick), look);
     const float side = std::min(placement.size.x, placement.size.y) * 0.56f;
     if (caption.empty()) {
@@ -190,10 +190,9 @@ engine::Button& AddIconButton(engine::Engine& engine, engine::SceneObject& paren
     }
     // Icon and caption are centred together; the caption's width is judged from its length, as
     // the font's glyphs average a little over half the font size.
-    constexpr int CaptionFontSize = 28;
     constexpr float Gap = 14.0f;
     const float margin = (placement.size.y - side) * 0.5f;
-    const float guessed = 0.56f * CaptionFontSize * static_cast<float>(caption.size());
+    const float guessed = 0.56f * static_cast<float>(captionFontSize) * static_cast<float>(caption.size());
     const float start = std::max(margin, 0.5f * (placement.size.x - side - Gap - guessed));
     AddIcon(engine, button.Object(), "Icon", Pinned({0.0f, 0.5f}, {start + side * 0.5f, 0.0f}, {side, side}),
             icon)
@@ -202,7 +201,7 @@ engine::Button& AddIconButton(engine::Engine& engine, engine::SceneObject& paren
     const float left = start + side + Gap;
     text.position = {(left - 8.0f) * 0.5f, 0.0f};
     text.size = {-left - 8.0f, 0.0f};
-    auto& label = AddLabel(engine, button.Object(), "Label", text, std::move(caption), CaptionFontSize);
+    auto& label = AddLabel(engine, button.Object(), "Label", text, std::move(caption), captionFontSize);
     label.alignment = engine::TextAnchor::MiddleLeft;
     label.color = TextOn(look);
     return button;

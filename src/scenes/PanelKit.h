@@ -80,7 +80,8 @@ engine::Button& AddButton(engine::Engine& engine, engine::SceneObject& parent, c
 // A button showing an icon, optionally with a caption beside it.
 engine::Button& AddIconButton(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,
                               const Placement& placement, ui::Icon icon, std::function<void()> onClick,
-                              ButtonLook look = ButtonLook::Secondary, std::string caption = {});
+                              ButtonLook look = ButtonLook::Secondary, std::string caption = {},
+                              int captionFontSize = 28);
 // A horizontal slider with a track, an accent fill and a round knob.
 engine::Slider& AddSlider(engine::Engine& engine, engine::SceneObject& parent, const std::string& name,
                           const Placement& placement);

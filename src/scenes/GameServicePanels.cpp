@@ -1,8 +1,8 @@
 #include "scenes/GameServicePanels.h"
 
 #include "engine/SceneObject.h"
+#include "scenes/PanelKit.h"
 #include "services/GpgsPanel.h"
-#include "services/ServicePanels.h"
 
 namespace tarvelle {
 
@@ -14,41 +14,51 @@ constexpr int PanelsSortingOrder = 50;
 } // namespace
 
 GpgsPanel& BuildGameServicePanels(engine::Engine& engine) {
+    using engine::Vector2;
     using panels::AddButton;
     using panels::AddLabel;
-    using panels::AddPanel;
-    using panels::Centred;
+    using panels::ButtonLook;
+    using panels::Pinned;
+    constexpr Vector2 ButtonSize{260.0f, 96.0f};
 
     engine::SceneObject& canvas =
         panels::AddCanvas(engine, "Game Service Panels", nullptr, PanelsSortingOrder);
     auto& panel = canvas.AddComponent<GpgsPanel>();
 
-    engine::SceneObject& question =
-        AddPanel(engine, canvas, "Progress Load Question Panel", Centred({0.5f, 0.5f}, {760.0f, 420.0f}));
-    AddLabel(engine, question, "Question", Centred({0.5f, 0.78f}, {700.0f, 140.0f}),
-             "Your online progress is further than on this device.\nContinue from there?");
-    AddButton(engine, question, "Load", Centred({0.28f, 0.42f}, {300.0f, 64.0f}), "Load progress",
-              [&panel] { panel.LoadCloudProfile(); });
-    AddButton(engine, question, "Keep", Centred({0.72f, 0.42f}, {300.0f, 64.0f}), "Keep this device's",
-              [&panel] { panel.DiscardCloudProfile(); });
-    AddButton(engine, question, "Never Ask", Centred({0.28f, 0.16f}, {300.0f, 64.0f}), "Don't ask again",
-              [&panel] { panel.DisableQuestionPanelToShow(); });
-    AddButton(engine, question, "Close", Centred({0.72f, 0.16f}, {300.0f, 64.0f}), "Close",
+    const panels::ModalPanel questionModal =
+        panels::AddModalPanel(engine, canvas, "Progress Load Question Panel", {600.0f, 520.0f});
+    engine::SceneObject& question = questionModal.card;
+    AddLabel(engine, question, "Question", Pinned({0.5f, 1.0f}, {0.0f, -110.0f}, {540.0f, 170.0f}),
+             "Your online progress is further than on this device. Continue from there?", 30);
+    AddButton(
+        engine, question, "LoadProgressButton", Pinned({0.5f, 0.0f}, {-140.0f, 194.0f}, ButtonSize),
+        "Load progress", [&panel] { panel.LoadCloudProfile(); }, ButtonLook::Primary);
+    AddButton(engine, question, "KeepProgressButton", Pinned({0.5f, 0.0f}, {140.0f, 194.0f}, ButtonSize),
+              "Keep this one", [&panel] { panel.DiscardCloudProfile(); });
+    AddButton(engine, question, "NeverAskButton", Pinned({0.5f, 0.0f}, {-140.0f, 80.0f}, ButtonSize),
+              "Don't ask again", [&panel] { panel.DisableQuestionPanelToShow(); });
+    AddButton(engine, question, "ProgressQuestionCloseButton",
+              Pinned({0.5f, 0.0f}, {140.0f, 80.0f}, ButtonSize), "Close",
               [&panel] { panel.CloseQuestionPanel(); });
 
-    engine::SceneObject& offer =
-        AddPanel(engine, canvas, "Sign In Offer Popup", Centred({0.5f, 0.5f}, {680.0f, 340.0f}));
-    AddLabel(engine, offer, "Offer", Centred({0.5f, 0.72f}, {620.0f, 140.0f}),
-             "Sign in to keep your progress on every device\nand compare it on the leaderboard.");
-    AddButton(engine, offer, "Sign In", Centred({0.3f, 0.22f}, {260.0f, 64.0f}), "Sign in", [&panel, &offer] {
-        panel.SignIn();
-        panel.Close(&offer);
-    });
-    AddButton(engine, offer, "Later", Centred({0.7f, 0.22f}, {260.0f, 64.0f}), "Later",
-              [&panel, &offer] { panel.Close(&offer); });
+    const panels::ModalPanel offerModal =
+        panels::AddModalPanel(engine, canvas, "Sign In Offer Popup", {600.0f, 380.0f});
+    engine::SceneObject& offer = offerModal.card;
+    engine::SceneObject* const offerRoot = &offerModal.root;
+    AddLabel(engine, offer, "Offer", Pinned({0.5f, 1.0f}, {0.0f, -110.0f}, {540.0f, 170.0f}),
+             "Sign in to keep your progress on every device and compare it on the leaderboard.", 30);
+    AddButton(
+        engine, offer, "SignInOfferButton", Pinned({0.5f, 0.0f}, {-140.0f, 80.0f}, ButtonSize), "Sign in",
+        [&panel, offerRoot] {
+            panel.SignIn();
+            panel.Close(offerRoot);
+        },
+        ButtonLook::Primary);
+    AddButton(engine, offer, "SignInOfferLaterButton", Pinned({0.5f, 0.0f}, {140.0f, 80.0f}, ButtonSize),
+              "Later", [&panel, offerRoot] { panel.Close(offerRoot); });
 
-    panel._progressLoadQuestionPanel = &question;
-    panel._offerPopup = &offer;
+    panel._progressLoadQuestionPanel = &questionModal.root;
+    panel._offerPopup = offerRoot;
     return panel;
 }
 

@@ -74,7 +74,8 @@ TEST_F(AdServiceScriptTest, EveryWayAVideoEndsIsReportedAndOnlyTheFinishedOneSki
         {"closed early", [](AdServiceScriptTest&) {},
          [](AdServiceScriptTest& t) {
              t.RunRealSeconds(1.0);
-             Click(t.match, ButtonOn(*t.ads->VideoPanel()->Object().FindChild("Screen"), "Close"));
+             Click(t.match,
+                   ButtonOn(*t.ads->VideoPanel()->Object().FindChild("Screen"), "AdVideoCloseButton"));
              t.match.Step(2);
          },
          "Skipped", engine::LogLevel::Info, "The ad was skipped before reaching the end.", false},

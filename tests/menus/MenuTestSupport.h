@@ -50,24 +50,52 @@ private:
     std::vector<std::string>& _opened;
 };
 
-// The button on the named child of a panel object.
+// The button of that name anywhere under a panel object.
 inline engine::Button& ButtonOn(const engine::SceneObject& parent, std::string_view name) {
-    engine::SceneObject* child = parent.FindChild(name);
-    engine::Button* button = child != nullptr ? child->GetComponent<engine::Button>() : nullptr;
+    engine::Button* button = nullptr;
+    for (engine::Button* candidate : parent.GetComponentsInChildren<engine::Button>(true)) {
+        if (candidate->Object().name == name) {
+            button = candidate;
+        }
+    }
     if (button == nullptr) {
         throw std::logic_error("no button '" + std::string(name) + "' under '" + parent.name + "'");
     }
     return *button;
 }
 
+// The one scene object of that name, shown or hidden, anywhere in the scene.
+inline engine::SceneObject& Widget(const engine::Engine& engine, std::string_view name) {
+    engine::SceneObject* found = nullptr;
+    for (engine::RectTransform* rect : engine.FindObjectsOfType<engine::RectTransform>(true)) {
+        if (rect->Object().name == name && !rect->Object().IsDestroyed()) {
+            if (found != nullptr) {
+                throw std::logic_error("two objects named '" + std::string(name) + "'");
+            }
+            found = &rect->Object();
+        }
+    }
+    if (found == nullptr) {
+        throw std::logic_error("no object named '" + std::string(name) + "'");
+    }
+    return *found;
+}
+
+inline engine::Vector2 MiddleOf(const engine::SceneObject& object) {
+    return object.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+}
+
 // Presses and releases the pointer over the middle of the button, one frame each.
 inline void Click(MatchFixture& match, const engine::Button& button) {
-    const engine::Rect rect = button.Object().GetComponent<engine::RectTransform>()->ScreenRect();
-    const engine::Vector2 middle{rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
+    const engine::Vector2 middle = MiddleOf(button.Object());
     match.engine->GetInput().PressPointer(middle);
     match.Step();
     match.engine->GetInput().ReleasePointer(middle);
     match.Step();
+}
+
+inline void Click(MatchFixture& match, std::string_view name) {
+    Click(match, *Widget(*match.engine, name).GetComponent<engine::Button>());
 }
 
 // The human player's node next to one computer node: the match ends only when the test says so.

@@ -103,7 +103,8 @@ TEST_F(RateGameTest, EveryButtonIsInertForTwoSecondsOfGameTimeAfterThePromptAppe
         bool shownAfter;
         bool answered;
     };
-    const Case cases[] = {{"Rate", true, true}, {"No Rate", false, true}, {"Close", false, false}};
+    const Case cases[] = {
+        {"RateButton", true, true}, {"NoRateButton", false, true}, {"RateLaterButton", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         opened.clear();
@@ -131,7 +132,7 @@ TEST_F(RateGameTest, TheStorePageOpensAndThePopupGoesWhenTheGameHasFocusAgain) {
     WinAndWaitForThePrompt();
     match->RunGameSeconds(2.1);
 
-    Press("Rate");
+    Press("RateButton");
     EXPECT_EQ(opened, std::vector<std::string>{std::string(Constants::RateGameLinkGooglePlay)});
     EXPECT_EQ(Settings().GetInt("RATE_PERFORMED_PREF"), 1);
     match->engine->NotifyFocus(false);
@@ -149,7 +150,7 @@ TEST_F(RateGameTest, ClosingAsksAgainAtTheNextScheduledLevelAndDecliningNeverAga
     Open(20);
     WinAndWaitForThePrompt();
     match->RunGameSeconds(2.1);
-    Press("Close");
+    Press("RateLaterButton");
     ASSERT_FALSE(PopupShown());
     EXPECT_FALSE(Answered());
 
@@ -160,7 +161,7 @@ TEST_F(RateGameTest, ClosingAsksAgainAtTheNextScheduledLevelAndDecliningNeverAga
     ASSERT_TRUE(PopupShown());
     EXPECT_EQ(Settings().GetInt("WIN_COUNT_PREF"), 2);
     match->RunGameSeconds(2.1);
-    Press("No Rate");
+    Press("NoRateButton");
     EXPECT_FALSE(PopupShown());
     EXPECT_EQ(Settings().GetInt("RATE_PERFORMED_PREF"), 1);
 

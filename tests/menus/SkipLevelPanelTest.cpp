@@ -36,7 +36,7 @@ protected:
     [[nodiscard]] bool Shows(const engine::SceneObject* object) const { return object->ActiveInHierarchy(); }
     [[nodiscard]] std::string CounterText() const { return panel->_counterTxt->text; }
     [[nodiscard]] std::string CountdownText() const { return panel->_noMoreChargesTxt->text; }
-    void UseCharge() { Click(match, ButtonOn(panel->Object(), "Use Charge")); }
+    void UseCharge() { Click(match, ButtonOn(panel->Object(), "UseChargeButton")); }
 
     ManualWallClock clock{LocalTime(2026, 6, 10, 15, 0, 0)};
     MatchFixture match;
@@ -213,7 +213,7 @@ TEST_F(SkipLevelPanelTest, WithoutAReadyVideoTheNoticeShowsAndNothingIsSkipped) 
     match.RunGameSeconds(3.0);
     panel->Activate(true);
 
-    Click(match, ButtonOn(panel->Object(), "Watch Video"));
+    Click(match, ButtonOn(panel->Object(), "WatchVideoButton"));
 
     EXPECT_TRUE(Shows(panel->_skipLevelNotAvailablePanel));
     EXPECT_TRUE(panel->Object().ActiveInHierarchy());
@@ -222,7 +222,7 @@ TEST_F(SkipLevelPanelTest, WithoutAReadyVideoTheNoticeShowsAndNothingIsSkipped) 
     EXPECT_TRUE(events.Named("SKIP_LEVEL").empty());
     EXPECT_NE(match.Controller().GetGameState(), GameState::Ended);
 
-    Click(match, ButtonOn(*panel->_skipLevelNotAvailablePanel, "OK"));
+    Click(match, ButtonOn(*panel->_skipLevelNotAvailablePanel, "SkipNotAvailableOkButton"));
     EXPECT_FALSE(Shows(panel->_skipLevelNotAvailablePanel));
     EXPECT_TRUE(panel->Object().ActiveInHierarchy());
 }
@@ -233,7 +233,7 @@ TEST_F(SkipLevelPanelTest, AReadyVideoStartsAndThePanelCloses) {
     match.RunGameSeconds(ads->ReadyDelaySeconds * 1.5 + 0.1);
     panel->Activate(true);
 
-    Click(match, ButtonOn(panel->Object(), "Watch Video"));
+    Click(match, ButtonOn(panel->Object(), "WatchVideoButton"));
 
     EXPECT_TRUE(ads->IsShowing());
     EXPECT_FALSE(panel->Object().ActiveInHierarchy());
@@ -278,7 +278,7 @@ TEST_F(SkipLevelPanelTest, AVideoReportedReadyThatCannotStartIsLoggedAndOnlyClos
         panel->Activate(true);
         engine::ScopedLogCapture log;
 
-        Click(match, ButtonOn(panel->Object(), "Watch Video"));
+        Click(match, ButtonOn(panel->Object(), "WatchVideoButton"));
         match.Step(3);
 
         EXPECT_TRUE(log.Contains("TODO ad not ready!", engine::LogLevel::Info));

@@ -1,24 +1,19 @@
 #include "services/local/LocalGameService.h"
 
-#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
-#include "services/ServicePanels.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <sstream>
 #include <utility>
 
 namespace tarvelle {
 
 namespace {
-
-constexpr int ScreensSortingOrder = 1000;
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -27,15 +22,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         text += '\n';
     }
     return text;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 } // namespace
@@ -120,7 +106,10 @@ void LocalGameService::Authenticate(SignInInteractivity interactivity, SignInCal
         return;
     }
     _promptWaiters.push_back(std::move(callback));
-    SetShowing(EnsureScreens().signInPrompt, true);
+    if (Screens.signInQuestion != nullptr) {
+        Screens.signInQuestion->text = SignInQuestion();
+    }
+    SetShowing(Screen::SignInPrompt, true);
 }
 
 void LocalGameService::AcceptSignIn() {
@@ -142,7 +131,7 @@ void LocalGameService::DeclineSignIn() {
 
 // Every sign-in that waited for the prompt gets the player's answer.
 void LocalGameService::AnswerPrompt(SignInStatus status) {
-    SetShowing(_screens.signInPrompt, false);
+    SetShowing(Screen::SignInPrompt, false);
     for (SignInCallback& waiter : _promptWaiters) {
         PostAnswer(std::move(waiter), status);
     }
@@ -265,9 +254,11 @@ void LocalGameService::ShowAchievementsUI() {
     if (lines.empty()) {
         lines.emplace_back("No achievements yet");
     }
-    Screens& screens = EnsureScreens();
-    screens.achievementsText->text = JoinLines(lines);
-    SetShowing(screens.achievements, true);
+    if (Screens.achievementsText != nullptr) {
+        Screens.achievementsText->text = JoinLines(lines);
+    }
+    _achievementLines = std::move(lines);
+    SetShowing(Screen::Achievements, true);
 }
 
 void LocalGameService::ShowLeaderboardUI() {
@@ -282,27 +273,27 @@ void LocalGameService::ShowLeaderboardUI() {
     if (lines.empty()) {
         lines.emplace_back("No scores yet");
     }
-    Screens& screens = EnsureScreens();
-    screens.leaderboardText->text = JoinLines(lines);
-    SetShowing(screens.leaderboard, true);
+    if (Screens.leaderboardText != nullptr) {
+        Screens.leaderboardText->text = JoinLines(lines);
+    }
+    _leaderboardLines = std::move(lines);
+    SetShowing(Screen::Leaderboard, true);
 }
 
 void LocalGameService::CloseAchievements() {
-    SetShowing(_screens.achievements, false);
+    SetShowing(Screen::Achievements, false);
 }
 
 void LocalGameService::CloseLeaderboard() {
-    SetShowing(_screens.leaderboard, false);
+    SetShowing(Screen::Leaderboard, false);
 }
 
 std::vector<std::string> LocalGameService::AchievementLines() const {
-    return IsAchievementsScreenShowing() ? SplitLines(_screens.achievementsText->text)
-                                         : std::vector<std::string>{};
+    return IsAchievementsScreenShowing() ? _achievementLines : std::vector<std::string>{};
 }
 
 std::vector<std::string> LocalGameService::LeaderboardLines() const {
-    return IsLeaderboardScreenShowing() ? SplitLines(_screens.leaderboardText->text)
-                                        : std::vector<std::string>{};
+    return IsLeaderboardScreenShowing() ? _leaderboardLines : std::vector<std::string>{};
 }
 
 // ----- saved games
@@ -414,19 +405,19 @@ void LocalGameService::ShowSelectSavedGameUI(std::string title, std::uint32_t ma
     _selectCallback = std::move(callback);
     _savedGamesTitle = std::move(title);
     _maxDisplayed = maxDisplayedSavedGames;
+    _showCreate = showCreate;
     _showDelete = showDelete;
-    Screens& screens = EnsureScreens();
-    screens.savedGamesTitle->text = _savedGamesTitle;
-    screens.createButton->SetActive(showCreate);
+    if (Screens.savedGamesTitle != nullptr) {
+        Screens.savedGamesTitle->text = _savedGamesTitle;
+    }
+    if (Screens.createButton != nullptr) {
+        Screens.createButton->SetActive(showCreate);
+    }
     FillSavedGamesList();
-    SetShowing(screens.savedGames, true);
+    SetShowing(Screen::SavedGames, true);
 }
 
 void LocalGameService::FillSavedGamesList() {
-    engine::Engine& engine = GetEngine();
-    for (engine::SceneObject* row : std::vector<engine::SceneObject*>(_screens.savedGamesList->Children())) {
-        engine.Destroy(*row);
-    }
     _listedGames.clear();
     for (const auto& entry : _account.SavedGames) {
         if (_listedGames.size() >= _maxDisplayed) {
@@ -434,18 +425,19 @@ void LocalGameService::FillSavedGamesList() {
         }
         _listedGames.push_back(entry.first);
     }
-    for (std::size_t i = 0; i < _listedGames.size(); ++i) {
-        const float y = 0.85f - 0.2f * static_cast<float>(i);
-        const LocalSavedGame& game = _account.SavedGames.find(_listedGames[i])->second;
-        const std::string label =
-            game.Description.empty() ? _listedGames[i] : _listedGames[i] + " - " + game.Description;
-        panels::AddButton(engine, *_screens.savedGamesList, "Saved Game " + std::to_string(i),
-                          panels::Centred({0.4f, y}, {420.0f, 56.0f}), label,
-                          [this, i] { SelectSavedGame(i); });
-        if (_showDelete) {
-            panels::AddButton(engine, *_screens.savedGamesList, "Delete " + std::to_string(i),
-                              panels::Centred({0.85f, y}, {120.0f, 56.0f}), "Delete",
-                              [this, i] { DeleteSavedGame(i); });
+    for (std::size_t i = 0; i < Screens.savedGameRows.size(); ++i) {
+        const LocalServiceScreens::SavedGameRow& row = Screens.savedGameRows[i];
+        const bool listed = i < _listedGames.size();
+        if (row.row != nullptr) {
+            row.row->SetActive(listed);
+        }
+        if (row.deleteButton != nullptr) {
+            row.deleteButton->SetActive(listed && _showDelete);
+        }
+        if (listed && row.label != nullptr) {
+            const LocalSavedGame& game = _account.SavedGames.find(_listedGames[i])->second;
+            row.label->text =
+                game.Description.empty() ? _listedGames[i] : _listedGames[i] + " - " + game.Description;
         }
     }
 }
@@ -454,7 +446,7 @@ void LocalGameService::SelectSavedGame(std::size_t index) {
     if (!_selectCallback || index >= _listedGames.size()) {
         return;
     }
-    SetShowing(_screens.savedGames, false);
+    SetShowing(Screen::SavedGames, false);
     Post([callback = std::move(*_selectCallback), metadata = MetadataOf(_listedGames[index], false)] {
         callback(SelectUIStatus::SavedGameSelected, metadata);
     });
@@ -462,14 +454,14 @@ void LocalGameService::SelectSavedGame(std::size_t index) {
 }
 
 void LocalGameService::CreateSavedGame() {
-    if (!_selectCallback || !IsActiveCreate()) {
+    if (!_selectCallback || !_showCreate) {
         return;
     }
     std::string name;
     do {
         name = "save_" + std::to_string(++_createdGames);
     } while (_account.SavedGames.contains(name));
-    SetShowing(_screens.savedGames, false);
+    SetShowing(Screen::SavedGames, false);
     Post([callback = std::move(*_selectCallback), metadata = MetadataOf(name, false)] {
         callback(SelectUIStatus::SavedGameSelected, metadata);
     });
@@ -489,7 +481,7 @@ void LocalGameService::CloseSavedGames() {
     if (!_selectCallback) {
         return;
     }
-    SetShowing(_screens.savedGames, false);
+    SetShowing(Screen::SavedGames, false);
     Post([callback = std::move(*_selectCallback)] {
         callback(SelectUIStatus::UserClosedUI, SavedGameMetadata{});
     });
@@ -498,88 +490,42 @@ void LocalGameService::CloseSavedGames() {
 
 // ----- screens
 
-bool LocalGameService::IsActiveCreate() const {
-    return _screens.createButton != nullptr && _screens.createButton->ActiveSelf();
+std::string LocalGameService::SignInQuestion() const {
+    return "Sign in to the game service as " + _account.PlayerName + "?";
 }
 
-void LocalGameService::SetShowing(engine::SceneObject* screen, bool showing) {
-    if (screen != nullptr) {
-        screen->SetActive(showing);
+engine::SceneObject* LocalGameService::ScreenObject(Screen screen) const {
+    switch (screen) {
+    case Screen::SignInPrompt:
+        return Screens.signInPrompt;
+    case Screen::Achievements:
+        return Screens.achievements;
+    case Screen::Leaderboard:
+        return Screens.leaderboard;
+    case Screen::SavedGames:
+        return Screens.savedGames;
     }
+    return nullptr;
 }
 
-bool LocalGameService::IsShowing(const engine::SceneObject* screen) {
-    return screen != nullptr && screen->ActiveSelf();
+void LocalGameService::SetShowing(Screen screen, bool showing) {
+    _showing[static_cast<std::size_t>(screen)] = showing;
+    if (engine::SceneObject* object = ScreenObject(screen)) {
+        object->SetActive(showing);
+    }
 }
 
 bool LocalGameService::IsSignInPromptShowing() const {
-    return IsShowing(_screens.signInPrompt);
+    return IsShowing(Screen::SignInPrompt);
 }
 bool LocalGameService::IsAchievementsScreenShowing() const {
-    return IsShowing(_screens.achievements);
+    return IsShowing(Screen::Achievements);
 }
 bool LocalGameService::IsLeaderboardScreenShowing() const {
-    return IsShowing(_screens.leaderboard);
+    return IsShowing(Screen::Leaderboard);
 }
 bool LocalGameService::IsSavedGamesScreenShowing() const {
-    return IsShowing(_screens.savedGames);
-}
-
-LocalGameService::Screens& LocalGameService::EnsureScreens() {
-    if (_screens.root != nullptr) {
-        return _screens;
-    }
-    using panels::AddButton;
-    using panels::AddLabel;
-    using panels::AddPanel;
-    using panels::Centred;
-    engine::Engine& engine = GetEngine();
-    // A child of the service, so the screens survive scene loads with it.
-    engine::SceneObject& root =
-        panels::AddCanvas(engine, "Game Service Screens", &Object(), ScreensSortingOrder);
-    _screens.root = &root;
-
-    engine::SceneObject& prompt =
-        AddPanel(engine, root, "Sign-in Prompt", Centred({0.5f, 0.5f}, {640.0f, 320.0f}));
-    AddLabel(engine, prompt, "Question", Centred({0.5f, 0.7f}, {600.0f, 120.0f}),
-             "Sign in to the game service as " + _account.PlayerName + "?");
-    AddButton(engine, prompt, "Sign In", Centred({0.3f, 0.25f}, {220.0f, 64.0f}), "Sign in",
-              [this] { AcceptSignIn(); });
-    AddButton(engine, prompt, "Cancel", Centred({0.7f, 0.25f}, {220.0f, 64.0f}), "Not now",
-              [this] { DeclineSignIn(); });
-    _screens.signInPrompt = &prompt;
-
-    engine::SceneObject& achievements =
-        AddPanel(engine, root, "Achievements Screen", Centred({0.5f, 0.5f}, {900.0f, 600.0f}));
-    AddLabel(engine, achievements, "Title", Centred({0.5f, 0.92f}, {800.0f, 60.0f}), "Achievements", 34);
-    _screens.achievementsText =
-        &AddLabel(engine, achievements, "List", Centred({0.5f, 0.5f}, {800.0f, 380.0f}), "");
-    AddButton(engine, achievements, "Close", Centred({0.5f, 0.08f}, {200.0f, 60.0f}), "Close",
-              [this] { CloseAchievements(); });
-    _screens.achievements = &achievements;
-
-    engine::SceneObject& leaderboard =
-        AddPanel(engine, root, "Leaderboard Screen", Centred({0.5f, 0.5f}, {900.0f, 600.0f}));
-    AddLabel(engine, leaderboard, "Title", Centred({0.5f, 0.92f}, {800.0f, 60.0f}), "Leaderboards", 34);
-    _screens.leaderboardText =
-        &AddLabel(engine, leaderboard, "List", Centred({0.5f, 0.5f}, {800.0f, 380.0f}), "");
-    AddButton(engine, leaderboard, "Close", Centred({0.5f, 0.08f}, {200.0f, 60.0f}), "Close",
-              [this] { CloseLeaderboard(); });
-    _screens.leaderboard = &leaderboard;
-
-    engine::SceneObject& saves =
-        AddPanel(engine, root, "Saved Games Screen", Centred({0.5f, 0.5f}, {900.0f, 600.0f}));
-    _screens.savedGamesTitle =
-        &AddLabel(engine, saves, "Title", Centred({0.5f, 0.92f}, {800.0f, 60.0f}), "", 34);
-    _screens.savedGamesList = &engine.CreateObject("List", &saves);
-    _screens.createButton =
-        &AddButton(engine, saves, "New Save", Centred({0.3f, 0.08f}, {220.0f, 60.0f}), "New save", [this] {
-             CreateSavedGame();
-         }).Object();
-    AddButton(engine, saves, "Close", Centred({0.7f, 0.08f}, {220.0f, 60.0f}), "Close",
-              [this] { CloseSavedGames(); });
-    _screens.savedGames = &saves;
-    return _screens;
+    return IsShowing(Screen::SavedGames);
 }
 
 } // namespace tarvelle

@@ -1,5 +1,6 @@
 // The game service of desktop, web and headless runs: one local account kept in a folder, with
-// the service's sign-in prompt and its achievements, leaderboard and saved-games screens as panels.
+// the service's sign-in prompt and its achievements, leaderboard and saved-games screens. The
+// scene builds the screens and sets Screens; without them the rules work the same, unseen.
 // Requests are answered in the frame after they were made, from this component's Update.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "services/LaterAnswers.h"
 #include "services/local/LocalGameAccount.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +22,28 @@ class Text;
 } // namespace tarvelle::engine
 
 namespace tarvelle {
+
+// The widgets of the service's screens; any of them may be missing.
+struct LocalServiceScreens {
+    // One line of the saved-games list: the row, its text and its delete button.
+    struct SavedGameRow {
+        engine::SceneObject* row = nullptr;
+        engine::Text* label = nullptr;
+        engine::SceneObject* deleteButton = nullptr;
+    };
+
+    engine::SceneObject* signInPrompt = nullptr;
+    engine::Text* signInQuestion = nullptr;
+    engine::SceneObject* achievements = nullptr;
+    engine::Text* achievementsText = nullptr;
+    engine::SceneObject* leaderboard = nullptr;
+    engine::Text* leaderboardText = nullptr;
+    engine::SceneObject* savedGames = nullptr;
+    engine::Text* savedGamesTitle = nullptr;
+    // Rows beyond the listed games are hidden; games beyond the rows are listed but not shown.
+    std::vector<SavedGameRow> savedGameRows;
+    engine::SceneObject* createButton = nullptr;
+};
 
 class LocalGameService final : public engine::Component, public GameService, private SavedGameClient {
 public:
@@ -34,6 +58,7 @@ public:
     std::optional<SignInStatus> SignInFailure;
     // Answers every saved-game request with this status.
     std::optional<SavedGameRequestStatus> SavedGameFailure;
+    LocalServiceScreens Screens;
 
     // ----- GameService
     void InitializeInstance(const GameServiceConfiguration& configuration) override;
@@ -75,6 +100,8 @@ public:
     // The lines of the achievements or leaderboard screen, or the saved games listed for selection.
     [[nodiscard]] std::vector<std::string> AchievementLines() const;
     [[nodiscard]] std::vector<std::string> LeaderboardLines() const;
+    // The question the sign-in prompt asks.
+    [[nodiscard]] std::string SignInQuestion() const;
     [[nodiscard]] std::vector<std::string> ListedSavedGames() const { return _listedGames; }
     [[nodiscard]] const std::string& SavedGamesTitle() const { return _savedGamesTitle; }
 
@@ -102,18 +129,8 @@ private:
     void ShowSelectSavedGameUI(std::string title, std::uint32_t maxDisplayedSavedGames, bool showCreate,
                                bool showDelete, SelectCallback callback) override;
 
-    struct Screens {
-        engine::SceneObject* root = nullptr;
-        engine::SceneObject* signInPrompt = nullptr;
-        engine::SceneObject* achievements = nullptr;
-        engine::Text* achievementsText = nullptr;
-        engine::SceneObject* leaderboard = nullptr;
-        engine::Text* leaderboardText = nullptr;
-        engine::SceneObject* savedGames = nullptr;
-        engine::Text* savedGamesTitle = nullptr;
-        engine::SceneObject* savedGamesList = nullptr;
-        engine::SceneObject* createButton = nullptr;
-    };
+    enum class Screen { SignInPrompt, Achievements, Leaderboard, SavedGames };
+    static constexpr std::size_t ScreenCount = 4;
 
     void Post(std::function<void()> deliver);
     // Calls the callback, when there is one, with the values in the next frame.
@@ -130,11 +147,10 @@ private:
     [[nodiscard]] SavedGameMetadata MetadataOf(const std::string& name, bool open) const;
     [[nodiscard]] std::optional<SavedGameRequestStatus> SavedGameProblem(bool needsOpenGame,
                                                                          const SavedGameMetadata* game) const;
-    Screens& EnsureScreens();
     void FillSavedGamesList();
-    [[nodiscard]] bool IsActiveCreate() const;
-    static void SetShowing(engine::SceneObject* screen, bool showing);
-    static bool IsShowing(const engine::SceneObject* screen);
+    void SetShowing(Screen screen, bool showing);
+    [[nodiscard]] bool IsShowing(Screen screen) const { return _showing[static_cast<std::size_t>(screen)]; }
+    [[nodiscard]] engine::SceneObject* ScreenObject(Screen screen) const;
 
     LocalGameAccount _account;
     std::filesystem::path _folder;
@@ -144,11 +160,14 @@ private:
     bool _declinedThisRun = false;
     std::vector<SignInCallback> _promptWaiters;
     LaterAnswers _answers;
-    Screens _screens;
+    std::array<bool, ScreenCount> _showing{};
+    std::vector<std::string> _achievementLines;
+    std::vector<std::string> _leaderboardLines;
 
     std::optional<SelectCallback> _selectCallback;
     std::string _savedGamesTitle;
     std::uint32_t _maxDisplayed = 0;
+    bool _showCreate = false;
     bool _showDelete = false;
     std::vector<std::string> _listedGames;
     int _createdGames = 0;

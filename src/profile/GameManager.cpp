@@ -70,6 +70,11 @@ void GameManager::Update() {
     }
 }
 
+void GameManager::FollowReloadedScene(LevelController& controller) {
+    _levelController = &controller;
+    GetEngine().GetTime().timeScale = _gameSpeed;
+}
+
 void GameManager::EnsureSubscribed() {
     LevelController* live = Controller();
     if (live == nullptr || _subscribedTo.Refers(live)) {

@@ -51,6 +51,9 @@ public:
     void IncrementAchievementToSync();
     void OnGPGSAuthenticate();
     void OnLoadSaveFromCloud(std::int32_t cloudMaxLevelUnlocked);
+    // The game scene was loaded again and this kept manager goes on with its match controller. The
+    // clock a lost match slowed down does not carry over: the new scene runs at the player's speed.
+    void FollowReloadedScene(LevelController& controller);
 
 protected:
     void Awake() override;

@@ -1,6 +1,7 @@
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "presentation/CameraController.h"
+#include "scenes/DressingTemplates.h"
 #include "scenes/SceneBuilders.h"
 
 namespace tarvelle {
@@ -14,6 +15,7 @@ void BuildCamera(engine::Engine& engine, SceneReferences& refs) {
     refs.cameraObject.Set(cameraObject);
     refs.camera.Set(camera);
     refs.cameraController.Set(cameraObject.AddComponent<CameraController>());
+    BuildBackground(engine, cameraObject);
 }
 
 } // namespace tarvelle

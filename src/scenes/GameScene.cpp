@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include "scenes/MusicTemplate.h"
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneBuilders.h"
 
@@ -23,6 +24,7 @@ void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
     BuildMatchController(engine, refs);
     BuildInput(engine, refs);
     BuildMenus(engine, refs, options);
+    BuildMusic(engine, refs.mixer);
     WireScene(refs);
 }
 

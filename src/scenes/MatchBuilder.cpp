@@ -8,8 +8,10 @@
 #include "menus/BonusNodeTutorialPanel.h"
 #include "menus/ColorSelector.h"
 #include "scenes/ColorTable.h"
+#include "scenes/DressingTemplates.h"
 #include "scenes/InputTemplates.h"
 #include "scenes/MatchTemplates.h"
+#include "scenes/NodeTemplate.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneSounds.h"
 
@@ -38,8 +40,9 @@ void BuildLevelObjects(Engine& engine, SceneReferences& refs) {
     physics.SetCellSize(GameSceneShapes::ContactCellSize);
 
     refs.unitsPool.Set(MakePool(engine, "Units Pool", MakeUnit, 200));
-    refs.unitDeadParticlePool.Set(MakePool(engine, "Unit Dead Particle Pool", MakeUnitDeadParticle, 40));
-    refs.conquerAnimPool.Set(MakePool(engine, "Node Conquer Anim Pool", MakeConquerAnim, 6));
+    refs.unitDeadParticlePool.Set(
+        MakePool(engine, "Unit Dead Particle Pool", MakeUnitDeadParticleObject, 40));
+    refs.conquerAnimPool.Set(MakePool(engine, "Node Conquer Anim Pool", MakeConquerAnimObject, 6));
 
     SceneObject& level = engine.CreateObject("Level");
     refs.nodesContainer.Set(engine.CreateObject("Nodes", &level));
@@ -47,9 +50,9 @@ void BuildLevelObjects(Engine& engine, SceneReferences& refs) {
     SceneObject& builderObject = engine.CreateObject("Level Builder");
     refs.levelParams.Set(builderObject.AddComponent<LevelGeneratorParams>());
     auto& builder = builderObject.AddComponent<LevelBuilder>();
-    builder._nodeTemplate = MakeNode;
-    builder._disabledNodeTemplate = MakeDisabledNode;
-    builder._edgeTemplate = MakeEdge;
+    builder._nodeTemplate = [mixer = refs.mixer](Engine& e) -> SceneObject& { return MakeNode(e, mixer); };
+    builder._disabledNodeTemplate = MakeDisabledNodeObject;
+    builder._edgeTemplate = MakeEdgeObject;
     refs.levelBuilder.Set(builder);
 }
 

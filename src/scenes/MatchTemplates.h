@@ -1,17 +1,20 @@
-// The templates of the objects a match makes and recycles: nodes, disabled nodes, edges, units,
-// their destruction effect, conquer animations and the tutorials.
+// The templates of the match's own objects: nodes and units with their match components (their look
+// comes from NodeTemplate and DressingTemplates), and the tutorials.
 #pragma once
 
 #include "engine/Engine.h"
 
+#include <memory>
+
+namespace tarvelle::engine {
+class AudioMixer;
+} // namespace tarvelle::engine
+
 namespace tarvelle {
 
-engine::SceneObject& MakeNode(engine::Engine& engine);
-engine::SceneObject& MakeDisabledNode(engine::Engine& engine);
-engine::SceneObject& MakeEdge(engine::Engine& engine);
+// Its sounds play through the mixer's effects group.
+engine::SceneObject& MakeNode(engine::Engine& engine, const std::shared_ptr<engine::AudioMixer>& mixer);
 engine::SceneObject& MakeUnit(engine::Engine& engine);
-engine::SceneObject& MakeUnitDeadParticle(engine::Engine& engine);
-engine::SceneObject& MakeConquerAnim(engine::Engine& engine);
 // The tutorials of levels 1 to 3, in that order.
 std::vector<engine::Engine::Template> TutorialTemplates();
 

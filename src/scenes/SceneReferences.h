@@ -117,7 +117,6 @@ public:
     SceneRef<InputController> inputController{this, "simple input"};
     SceneRef<ColorSelector> colorSelector{this, "colour selector"};
     SceneRef<BonusNodeTutorialPanel> bonusNodeTutorialPanel{this, "bonus node tutorial panel"};
-    SceneRef<engine::SceneObject> menuCanvas{this, "menu canvas"};
 };
 
 } // namespace tarvelle

@@ -37,7 +37,7 @@ void WireScene(const SceneReferences& refs) {
 
     manager._levelController = &controller;
     if (GameManager* survivor = refs.survivingManager.GetIfAny()) {
-        survivor->_levelController = &controller;
+        survivor->FollowReloadedScene(controller);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/AudioMixer.h"
 #include "engine/SceneObject.h"
 #include "profile/GameManager.h"
+#include "scenes/GameServiceScreens.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SkipAndRatePanels.h"
 #include "services/GpgsAuthenticator.h"
@@ -37,7 +38,7 @@ void BuildSurvivors(engine::Engine& engine, SceneReferences& refs) {
 
     engine::SceneObject& services = engine.CreateObject("Game Services");
     // The service first: the authenticator configures it once before its first frame.
-    services.AddComponent<LocalGameService>();
+    BuildGameServiceScreens(engine, services.AddComponent<LocalGameService>());
     services.AddComponent<GpgsAuthenticator>();
     refs.playGames.Set(services.AddComponent<PlayGamesScript>());
     services.AddComponent<GpgsPanelIos>();

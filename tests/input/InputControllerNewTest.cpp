@@ -1,6 +1,6 @@
 #include "input/InputFixture.h"
 #include "menus/ColorSelector.h"
-#include "services/ServicePanels.h"
+#include "scenes/PanelKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "input/InputFixture.h"
-#include "services/ServicePanels.h"
+#include "scenes/PanelKit.h"
 
 #include <gtest/gtest.h>
 

@@ -117,7 +117,7 @@ public:
 
     // Plays until the fight is in its steady state: units in flight, buffers and pools grown.
     void Settle() {
-        for (int frame = 0; frame < 240; ++frame) {
+        for (int frame = 0; frame < 900; ++frame) {
             TopUp();
             _engine->Step(Frame);
             _renderer->Render(*_engine);

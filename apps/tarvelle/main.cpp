@@ -102,7 +102,14 @@ int Run(const app::GameOptions& options) {
     long long framesRun = 0;
     int status = 0;
     for (int frame = 1;; ++frame) {
-        PostScripted(script, frame, engine, window);
+        try {
+            PostScripted(script, frame, engine, window);
+        } catch (const app::InputScriptError& e) {
+            // The report still tells where the script went wrong.
+            engine::Log::Error(std::string(e.what()) + " (frame " + std::to_string(frame) + ")");
+            status = 1;
+            break;
+        }
         const platform::WindowRequests requests = window.PumpEvents(engine);
         if (requests.quit || engine.GetPlatform().QuitRequested()) {
             break;

@@ -16,13 +16,17 @@ std::string CheckMessage(const SceneReferences& refs) {
     return {};
 }
 
+void BuildSurvivorsCameraAndPlayers(engine::Engine& engine, SceneReferences& refs) {
+    BuildSurvivors(engine, refs);
+    BuildCamera(engine, refs);
+    BuildPlayers(engine, refs, {});
+}
+
 TEST(SceneReferencesTest, AScenePutTogetherWithoutABuilderFailsNamingWhatIsMissing) {
     engine::Engine engine;
     const engine::Engine::Assembly assembly(engine);
     SceneReferences refs;
-    BuildSurvivors(engine, refs);
-    BuildCamera(engine, refs);
-    BuildPlayers(engine, refs, {});
+    BuildSurvivorsCameraAndPlayers(engine, refs);
     // No level objects, selectors, input or match controller.
     const std::string message = CheckMessage(refs);
     for (const char* name :
@@ -47,9 +51,7 @@ TEST(SceneReferencesTest, EveryBuilderTogetherLeavesNothingMissing) {
     engine::Engine engine;
     const engine::Engine::Assembly assembly(engine);
     SceneReferences refs;
-    BuildSurvivors(engine, refs);
-    BuildCamera(engine, refs);
-    BuildPlayers(engine, refs, {});
+    BuildSurvivorsCameraAndPlayers(engine, refs);
     BuildLevelObjects(engine, refs);
     BuildSelectors(engine, refs);
     BuildMatchController(engine, refs);

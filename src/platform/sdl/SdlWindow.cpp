@@ -87,13 +87,15 @@ int SdlWindow::DrawableHeight() const {
     return h;
 }
 
+SdlWindow::Geometry SdlWindow::CurrentGeometry() const {
+    Geometry g;
+    SDL_GetWindowSize(_window, &g.windowWidth, &g.windowHeight);
+    SDL_GL_GetDrawableSize(_window, &g.drawableWidth, &g.drawableHeight);
+    return g;
+}
+
 void SdlWindow::UpdateScreen(engine::Engine& engine) {
-    int windowWidth = 0;
-    int windowHeight = 0;
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
-    SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
+    const auto [windowWidth, windowHeight, drawableWidth, drawableHeight] = CurrentGeometry();
     _translator.SetGeometry(windowWidth, windowHeight, drawableWidth, drawableHeight);
     engine::Screen& screen = engine.GetScreen();
     screen.width = drawableWidth;
@@ -176,12 +178,7 @@ void SdlWindow::PostBackKey() {
 }
 
 engine::Vector2 SdlWindow::ScreenToWindowPoint(engine::Vector2 screen) const {
-    int windowWidth = 0;
-    int windowHeight = 0;
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
-    SDL_GL_GetDrawableSize(_window, &drawableWidth, &drawableHeight);
+    const auto [windowWidth, windowHeight, drawableWidth, drawableHeight] = CurrentGeometry();
     const float sx =
         static_cast<float>(std::max(windowWidth, 1)) / static_cast<float>(std::max(drawableWidth, 1));
     const float sy =

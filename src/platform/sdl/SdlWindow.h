@@ -56,6 +56,15 @@ public:
     [[nodiscard]] SDL_Window* Handle() const { return _window; }
 
 private:
+    // The window's size in points and its drawable size in pixels; they differ on dense displays.
+    struct Geometry {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+    };
+    [[nodiscard]] Geometry CurrentGeometry() const;
+
     // The GL driver hangs allocations of its own off the context as it draws and keeps them.
     SystemLibraryAllocations _driverAllocations;
     SDL_Window* _window = nullptr;

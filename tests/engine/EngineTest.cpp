@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -109,4 +110,32 @@ TEST(EngineTest, AnErrorEscapingAFrameEndsTheFrame) {
 }
 
 } // namespace
+class Marker final : public Component {};
+
+#ifndef NDEBUG
+TEST(EngineTest, ForEachEnabledRefusesVisitorsThatCreateOrDestroyComponents) {
+    Engine engine;
+    SceneObject& a = engine.CreateObject("a");
+    a.AddComponent<Marker>();
+    SceneObject& b = engine.CreateObject("b");
+    Marker& onB = b.AddComponent<Marker>();
+    const std::function<void(Marker&)> visitors[] = {
+        [&](Marker&) { a.AddComponent<Marker>(); },
+        [&](Marker&) { engine.Destroy(onB); },
+        [&](Marker&) { engine.Destroy(b); },
+        [&](Marker&) { (void)engine.CreateObject("c").AddComponent<Marker>(); },
+    };
+    for (std::size_t i = 0; i < std::size(visitors); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THROW(engine.ForEachEnabled<Marker>(visitors[i]), std::logic_error);
+    }
+    // Nothing was changed by the refused visits, and a plain walk is still allowed.
+    int visited = 0;
+    engine.ForEachEnabled<Marker>([&](Marker&) { ++visited; });
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(a.Components().size(), 1u);
+    EXPECT_NO_THROW(engine.Destroy(b));
+}
+#endif
+
 } // namespace tarvelle::engine

@@ -21,9 +21,9 @@ std::string Describe(const json& value) {
     return engine::Excerpt(value.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-// Member names come from the file, and may be as long as it.
+// Member names come from the file, and may be as long as it, or empty.
 std::string Name(const std::string& key) {
-    return engine::Excerpt(key);
+    return key.empty() ? std::string("\"\"") : engine::Excerpt(key);
 }
 
 // Walks the document without recursion; true when some value sits deeper than the limit.

@@ -138,6 +138,7 @@ TEST_F(TarvelleSimDamagedDataTest, ScenarioOfAnyNestingOrSizeGetsAShortClearErro
         {"long action name", R"({"level": 1, "actions": [{"at": 0, "do": ")" + longText + R"("}]})",
          "actions[0].do"},
         {"long broken text", R"({"level": 1, "settings": {"a": ")" + longText, "scenario"},
+        {"empty member name", R"({"level": 1, "": 1})", "\"\""},
         {"number too large for any type", R"({"level": 1, "seed": 9999e9999999999999999999})", "scenario"},
     };
     for (const Case& c : cases) {

@@ -144,9 +144,18 @@ Engine::Assembly::Assembly(Engine& engine) : _engine(engine) {
     ++_engine._assemblyDepth;
 }
 
-Engine::Assembly::~Assembly() {
-    if (--_engine._assemblyDepth == 0) {
+Engine::Assembly::~Assembly() noexcept(false) {
+    if (--_engine._assemblyDepth != 0) {
+        return;
+    }
+    if (std::uncaught_exceptions() <= _uncaught) {
         _engine.FlushAssembly();
+        return;
+    }
+    try {
+        _engine.FlushAssembly();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Creating the assembled components failed: ") + e.what());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -132,12 +133,16 @@ public:
     class Assembly {
     public:
         explicit Assembly(Engine& engine);
-        ~Assembly();
+        // The outermost assembly creates and enables what was added, and an error of an Awake
+        // reaches the code that closed it like any other error. While another error is already
+        // on its way out it is logged instead, since a second one would end the program.
+        ~Assembly() noexcept(false);
         Assembly(const Assembly&) = delete;
         Assembly& operator=(const Assembly&) = delete;
 
     private:
         Engine& _engine;
+        int _uncaught = std::uncaught_exceptions();
     };
     [[nodiscard]] bool IsAssembling() const {
         return _assemblyDepth > 0;

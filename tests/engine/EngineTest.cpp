@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -110,6 +111,33 @@ TEST(EngineTest, AnErrorEscapingAFrameEndsTheFrame) {
 }
 
 } // namespace
+class ThrowsOnAwake final : public Component {
+protected:
+    void Awake() override { throw FileError("Writing 'level_60.json' failed: Is a directory"); }
+};
+
+TEST(EngineTest, AnErrorOfAnAssembledAwakeReachesTheCallerAndDoesNotEndTheProgram) {
+    Engine engine;
+    bool reached = false;
+    try {
+        const Engine::Assembly assembly(engine);
+        engine.CreateObject("a").AddComponent<ThrowsOnAwake>();
+    } catch (const FileError& e) {
+        reached = std::string(e.what()).find("level_60.json") != std::string::npos;
+    }
+    EXPECT_TRUE(reached);
+    // While another error is on its way out, the Awake's error is logged instead.
+    const ScopedLogCapture log;
+    EXPECT_THROW(
+        {
+            const Engine::Assembly assembly(engine);
+            engine.CreateObject("b").AddComponent<ThrowsOnAwake>();
+            throw std::runtime_error("the scene could not be built");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(log.Contains("level_60.json", LogLevel::Error));
+}
+
 class Marker final : public Component {};
 
 #ifndef NDEBUG

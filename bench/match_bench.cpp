@@ -516,8 +516,9 @@ float LinkLengthFor(int unitsInFlight) {
 
 class MatchField {
 public:
-    explicit MatchField(int unitsInFlight)
-        : _unitsInFlight(unitsInFlight), _linkLength(LinkLengthFor(unitsInFlight)), _random(5) {
+    explicit MatchField(int unitsInFlight) : MatchField(unitsInFlight, LinkLengthFor(unitsInFlight)) {}
+    MatchField(int unitsInFlight, float linkLength)
+        : _unitsInFlight(unitsInFlight), _linkLength(linkLength), _random(5) {
         const std::filesystem::path levelFile = _overlay.Path() / (std::string(Constants::LevelNameUrlPart) +
                                                                    std::to_string(MatchLevelId) + ".json");
         engine::files::CreateDirectories(levelFile.parent_path());
@@ -583,10 +584,12 @@ public:
         return flying;
     }
 
-    void Frame() { _engine->Step(StepSeconds); }
+    void Frame(float seconds = StepSeconds) { _engine->Step(seconds); }
 
     [[nodiscard]] Engine& GetEngine() { return *_engine; }
+    [[nodiscard]] const Engine& GetEngine() const { return *_engine; }
     [[nodiscard]] int UnitsInFlight() const { return _unitsInFlight; }
+    [[nodiscard]] float LinkLength() const { return _linkLength; }
 
     std::size_t sent = 0; // units the top-ups sent
 
@@ -605,6 +608,12 @@ private:
 int MatchWarmUpFrames(const Engine& engine, int unitsInFlight) {
     const float crossing =
         LinkLengthFor(unitsInFlight) / (UnitController::NormalSpeed * engine.GetTime().timeScale);
+    return 600 + static_cast<int>(1.1f * crossing / StepSeconds);
+}
+
+int WarmUpFrames(const MatchField& field) {
+    const float crossing =
+        field.LinkLength() / (UnitController::NormalSpeed * field.GetEngine().GetTime().timeScale);
     return 600 + static_cast<int>(1.1f * crossing / StepSeconds);
 }
 
@@ -703,6 +712,109 @@ void BM_MatchFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// ----- contacts on a fixed board: the same Big level at every size, so links crowd as units grow
+
+// Links of a Big level: the 6 x 5 grid then spans about the height a Big level's camera shows.
+constexpr float FixedBoardLinkLength = 7.0f;
+
+struct BoardFrames {
+    double medianMicroseconds = 0.0;
+    double touching = 0.0;  // pairs overlapping at the end of a frame, on average
+    double pairTests = 0.0; // bounds compared by the broad phase, on average
+};
+
+// Median frame time and mean contact figures of `frames` frames of the given length.
+BoardFrames MeasureFrames(MatchField& field, int frames, float seconds) {
+    std::vector<double> took;
+    took.reserve(static_cast<std::size_t>(frames));
+    BoardFrames result;
+    for (int i = 0; i < frames; ++i) {
+        field.TopUp();
+        const auto start = std::chrono::steady_clock::now();
+        field.Frame(seconds);
+        took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        result.touching += static_cast<double>(field.GetEngine().GetPhysics().TouchingPairCount());
+        result.pairTests += static_cast<double>(field.GetEngine().GetPhysics().PairTestCount());
+    }
+    result.medianMicroseconds = Median(took) * 1.0e6;
+    result.touching /= frames;
+    result.pairTests /= frames;
+    return result;
+}
+
+std::map<int, BoardFrames> g_fixedBoard;
+BoardFrames g_normalFrame;
+BoardFrames g_longFrame;
+
+void BM_FixedBoardFrames(benchmark::State& state) {
+    const int units = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        MatchField field(units, FixedBoardLinkLength);
+        const int warmUp = WarmUpFrames(field);
+        for (int i = 0; i < warmUp; ++i) {
+            field.TopUp();
+            field.Frame();
+        }
+        const BoardFrames measured = MeasureFrames(field, 300, StepSeconds);
+        g_fixedBoard[units] = measured;
+        state.SetIterationTime(measured.medianMicroseconds * 1.0e-6);
+        state.counters["touching"] = measured.touching;
+        state.counters["pair_tests"] = measured.pairTests;
+        state.counters["us_per_unit_and_pair"] = measured.medianMicroseconds / (units + measured.touching);
+    }
+}
+BENCHMARK(BM_FixedBoardFrames)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A phone that stalls: at game speed 3.0 one frame of a quarter second moves every unit as far
+// as 45 normal frames do. Long frames are spread between normal ones so each starts from a
+// settled match.
+void BM_LongFrame(benchmark::State& state) {
+    constexpr int Units = 4000;
+    constexpr float StalledSeconds = 0.25f;
+    constexpr int LongFrames = 15;
+    for (auto _ : state) {
+        MatchField field(Units, FixedBoardLinkLength);
+        field.GetEngine().GetTime().timeScale = 3.0f;
+        const int warmUp = WarmUpFrames(field);
+        for (int i = 0; i < warmUp; ++i) {
+            field.TopUp();
+            field.Frame();
+        }
+        std::vector<double> normal;
+        std::vector<double> stalled;
+        BoardFrames normalSum;
+        BoardFrames stalledSum;
+        for (int round = 0; round < LongFrames; ++round) {
+            field.GetEngine().GetTime().timeScale = 3.0f;
+            const BoardFrames n = MeasureFrames(field, 40, StepSeconds);
+            normal.push_back(n.medianMicroseconds);
+            normalSum.touching += n.touching / LongFrames;
+            normalSum.pairTests += n.pairTests / LongFrames;
+            const BoardFrames l = MeasureFrames(field, 1, StalledSeconds);
+            stalled.push_back(l.medianMicroseconds);
+            stalledSum.touching += l.touching / LongFrames;
+            stalledSum.pairTests += l.pairTests / LongFrames;
+        }
+        normalSum.medianMicroseconds = Median(normal);
+        stalledSum.medianMicroseconds = Median(stalled);
+        g_normalFrame = normalSum;
+        g_longFrame = stalledSum;
+        state.SetIterationTime(stalledSum.medianMicroseconds * 1.0e-6);
+        state.counters["normal_us"] = normalSum.medianMicroseconds;
+        state.counters["long_us"] = stalledSum.medianMicroseconds;
+        state.counters["normal_pair_tests"] = normalSum.pairTests;
+        state.counters["long_pair_tests"] = stalledSum.pairTests;
+    }
+}
+BENCHMARK(BM_LongFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // ----- the summary
 
 void PrintSummary() {
@@ -750,6 +862,29 @@ void PrintSummary() {
                     "median frames, the means are %.1f and %.1f us, growth %.2f\n",
                     u1, t1, u2, t2, t2 / t1, 9.0 / 8.0 * static_cast<double>(u2) / static_cast<double>(u1),
                     mean1, mean2, mean2 / mean1);
+    }
+    if (g_fixedBoard.size() >= 2) {
+        const auto& [u1, b1] = *g_fixedBoard.begin();
+        const auto& [u2, b2] = *g_fixedBoard.rbegin();
+        const double per1 = b1.medianMicroseconds / (u1 + b1.touching);
+        const double per2 = b2.medianMicroseconds / (u2 + b2.touching);
+        std::printf("fixed board: per unit and touching pair %.4f us at %d units, %.4f us at %d units, "
+                    "growth %.2f (target <= 1.2)\n",
+                    per1, u1, per2, u2, per2 / per1);
+        for (const auto& [units, b] : g_fixedBoard) {
+            std::printf("  %d units: frame %.1f us, %.0f touching pairs, %.0f pair tests, %.4f us per unit, "
+                        "%.4f us per unit and pair\n",
+                        units, b.medianMicroseconds, b.touching, b.pairTests, b.medianMicroseconds / units,
+                        b.medianMicroseconds / (units + b.touching));
+        }
+    }
+    if (g_normalFrame.medianMicroseconds > 0.0) {
+        std::printf(
+            "long frame (0.25 s at speed 3.0, 4000 units): %.1f us against %.1f us for a normal frame, "
+            "ratio %.2f; pair tests %.0f against %.0f\n",
+            g_longFrame.medianMicroseconds, g_normalFrame.medianMicroseconds,
+            g_longFrame.medianMicroseconds / g_normalFrame.medianMicroseconds, g_longFrame.pairTests,
+            g_normalFrame.pairTests);
     }
     if (!s.frameAllocations.empty()) {
         double worst = 0.0;

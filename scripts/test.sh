@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, then gives each fuzz target a short run.
+# runs every test, then gives each fuzz target a short run (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -44,15 +44,6 @@ rm -rf "$shots"
 cmake --preset release >/dev/null
 cmake --build --preset release
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-fuzz_seconds="${TARVELLE_FUZZ_SECONDS:-30}"
-for target in build/fuzz/bin/*_fuzz; do
-  name=$(basename "$target")
-  corpus="fuzz/corpus/${name%_fuzz}"
-  scratch=$(mktemp -d)
-  echo "Fuzzing $name for ${fuzz_seconds}s"
-  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$scratch" "$corpus" 2>&1 | tail -n 12
-  rm -rf "$scratch"
-done
+# Every fuzz target gets a short run on its corpus, all of them at once.
+scripts/fuzz.sh "${TARVELLE_FUZZ_SECONDS:-25}"
 echo "All tests passed."

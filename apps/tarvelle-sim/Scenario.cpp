@@ -1,11 +1,14 @@
 #include "Scenario.h"
 
 #include "engine/Files.h"
+#include "engine/TextExcerpt.h"
 #include "levels/LevelFileError.h"
 #include "levels/LevelJson.h"
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace tarvelle::sim {
 
@@ -13,9 +16,40 @@ namespace {
 
 using nlohmann::json;
 
+// The depth is checked before anything else reads the document, so this dump cannot recurse far.
 std::string Describe(const json& value) {
-    std::string text = value.dump();
-    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+    return engine::Excerpt(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// Member names come from the file, and may be as long as it, or empty.
+std::string Name(const std::string& key) {
+    return key.empty() ? std::string("\"\"") : engine::Excerpt(key);
+}
+
+// Walks the document without recursion; true when some value sits deeper than the limit.
+bool NestedDeeperThan(const json& document, int limit) {
+    std::vector<std::pair<const json*, int>> pending{{&document, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) {
+            continue;
+        }
+        if (depth > limit) {
+            return true;
+        }
+        for (const json& child : *value) {
+            pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return false;
+}
+
+void RequireRange(double value, double low, double high, const std::string& member, const char* unit) {
+    if (value < low || value > high) {
+        throw ScenarioError(member, "must be from " + Describe(low) + " to " + Describe(high) + " " + unit +
+                                        ", not " + Describe(value));
+    }
 }
 
 void RequireObject(const json& value, const std::string& member) {
@@ -32,7 +66,7 @@ void RefuseUnknownMembers(const json& object, const std::string& member,
             found = found || item.key() == name;
         }
         if (!found) {
-            throw ScenarioError(member.empty() ? item.key() : member + "." + item.key(),
+            throw ScenarioError(member.empty() ? Name(item.key()) : member + "." + Name(item.key()),
                                 "is not a scenario member");
         }
     }
@@ -114,7 +148,7 @@ void ReadLevel(const json& value, const std::filesystem::path& baseFolder, Scena
 void ReadSettings(const json& value, Scenario& scenario) {
     RequireObject(value, "settings");
     for (const auto& item : value.items()) {
-        const std::string member = "settings." + item.key();
+        const std::string member = "settings." + Name(item.key());
         const json& v = item.value();
         if (v.is_number_integer()) {
             scenario.Settings[item.key()] = ReadInt(v, member);
@@ -229,7 +263,7 @@ void ReadActions(const json& value, Scenario& scenario) {
         }
         if (!known) {
             throw ScenarioError(member + ".do",
-                                "'" + name +
+                                "'" + engine::Excerpt(name) +
                                     "' is not an action; use pause, continue, restart, next, previous, "
                                     "first, last, skip or gameSpeed");
         }
@@ -237,10 +271,9 @@ void ReadActions(const json& value, Scenario& scenario) {
             if (!entry.contains("value")) {
                 throw ScenarioError(member + ".value", "is missing: gameSpeed needs the new speed");
             }
-            action.Value = static_cast<float>(ReadNumber(entry["value"], member + ".value"));
-            if (action.Value <= 0.0f) {
-                throw ScenarioError(member + ".value", "must be a positive game speed");
-            }
+            const double speed = ReadNumber(entry["value"], member + ".value");
+            RequireRange(speed, MinGameSpeed, MaxGameSpeed, member + ".value", "(a game speed)");
+            action.Value = static_cast<float>(speed);
         }
         scenario.Actions.push_back(action);
     }
@@ -268,6 +301,7 @@ void ReadUntil(const json& value, Scenario& scenario) {
     if (scenario.UntilGameSeconds <= 0.0) {
         throw ScenarioError("until", "the game time to run must be positive");
     }
+    RequireRange(scenario.UntilGameSeconds, 0.0, MaxUntilGameSeconds, "until", "game seconds");
 }
 
 void ReadEvents(const json& value, Scenario& scenario) {
@@ -296,6 +330,10 @@ Scenario ParseScenario(const json& document, const std::filesystem::path& baseFo
     if (!document.is_object()) {
         throw ScenarioError("scenario", "must be a JSON object");
     }
+    if (NestedDeeperThan(document, MaxScenarioNesting)) {
+        throw ScenarioError("scenario", "nests lists and objects deeper than " +
+                                            std::to_string(MaxScenarioNesting) + " levels");
+    }
     RefuseUnknownMembers(document, "",
                          {"level", "seed", "gameSpeed", "frameSeconds", "screen", "settings", "unlocked",
                           "computerPlayers", "humanBot", "start", "setup", "orders", "actions", "until",
@@ -309,16 +347,14 @@ Scenario ParseScenario(const json& document, const std::filesystem::path& baseFo
         scenario.Seed = ReadInt(document["seed"], "seed");
     }
     if (document.contains("gameSpeed")) {
-        scenario.GameSpeed = static_cast<float>(ReadNumber(document["gameSpeed"], "gameSpeed"));
-        if (scenario.GameSpeed <= 0.0f) {
-            throw ScenarioError("gameSpeed", "must be positive");
-        }
+        const double speed = ReadNumber(document["gameSpeed"], "gameSpeed");
+        RequireRange(speed, MinGameSpeed, MaxGameSpeed, "gameSpeed", "(a game speed)");
+        scenario.GameSpeed = static_cast<float>(speed);
     }
     if (document.contains("frameSeconds")) {
-        scenario.FrameSeconds = static_cast<float>(ReadNumber(document["frameSeconds"], "frameSeconds"));
-        if (scenario.FrameSeconds <= 0.0f || scenario.FrameSeconds > 1.0f) {
-            throw ScenarioError("frameSeconds", "must be more than 0 and at most 1 second");
-        }
+        const double frame = ReadNumber(document["frameSeconds"], "frameSeconds");
+        RequireRange(frame, MinFrameSeconds, MaxFrameSeconds, "frameSeconds", "seconds");
+        scenario.FrameSeconds = static_cast<float>(frame);
     }
     if (document.contains("screen")) {
         const json& screen = document["screen"];
@@ -370,7 +406,33 @@ Scenario ParseScenario(const json& document, const std::filesystem::path& baseFo
     if (document.contains("events")) {
         ReadEvents(document["events"], scenario);
     }
+    const double frames = scenario.UntilGameSeconds / (static_cast<double>(scenario.FrameSeconds) *
+                                                       static_cast<double>(scenario.GameSpeed));
+    if (frames > static_cast<double>(MaxScenarioFrames)) {
+        throw ScenarioError("until", "would take " + Describe(std::ceil(frames)) + " frames of " +
+                                         Describe(scenario.FrameSeconds) + " seconds; at most " +
+                                         std::to_string(MaxScenarioFrames) + " are run");
+    }
     return scenario;
+}
+
+Scenario ParseScenarioText(std::string_view text, const std::filesystem::path& baseFolder) {
+    json document;
+    try {
+        // Refused while parsing, so a deeply nested file never becomes a deeply nested document.
+        document = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > MaxScenarioNesting) {
+                throw ScenarioError("scenario", "nests lists and objects deeper than " +
+                                                    std::to_string(MaxScenarioNesting) + " levels");
+            }
+            return true;
+        });
+    } catch (const json::exception& e) {
+        // Bad syntax, or a number too large for any type. The parser's message quotes the text it
+        // stopped at, which may be most of the file.
+        throw ScenarioError("scenario", "is not JSON: " + engine::Excerpt(e.what(), 200));
+    }
+    return ParseScenario(document, baseFolder);
 }
 
 Scenario ParseScenarioFile(const std::filesystem::path& file) {
@@ -380,13 +442,7 @@ Scenario ParseScenarioFile(const std::filesystem::path& file) {
     } catch (const engine::FileError& e) {
         throw ScenarioError("scenario", e.what());
     }
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ScenarioError("scenario", std::string("is not JSON: ") + e.what());
-    }
-    return ParseScenario(document, file.parent_path());
+    return ParseScenarioText(text, file.parent_path());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -87,8 +88,21 @@ struct Scenario {
     [[nodiscard]] bool Records(std::string_view type) const { return Events.find(type) != Events.end(); }
 };
 
+// Limits a scenario is checked against, so a mistyped number gives an error instead of a run that
+// never ends or a stack that runs out.
+inline constexpr int MaxScenarioNesting = 64;
+inline constexpr double MinFrameSeconds = 0.001;
+inline constexpr double MaxFrameSeconds = 1.0;
+inline constexpr double MaxUntilGameSeconds = 24.0 * 60.0 * 60.0;
+inline constexpr double MinGameSpeed = 0.1;
+inline constexpr double MaxGameSpeed = 10.0;
+// Frames a run may take whatever the time scale does; the game-time limits above fit well inside.
+inline constexpr long long MaxScenarioFrames = 20'000'000;
+
 // Reads a scenario; paths in it are relative to baseFolder. Throws ScenarioError.
 [[nodiscard]] Scenario ParseScenario(const nlohmann::json& document, const std::filesystem::path& baseFolder);
+// The text of a scenario file; paths in it are relative to baseFolder. Throws ScenarioError.
+[[nodiscard]] Scenario ParseScenarioText(std::string_view text, const std::filesystem::path& baseFolder);
 [[nodiscard]] Scenario ParseScenarioFile(const std::filesystem::path& file);
 
 [[nodiscard]] const char* ActionName(ScenarioActionKind kind);

@@ -239,6 +239,12 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
             (scenario.UntilEnd && controller->GetGameState() == GameState::Ended)) {
             break;
         }
+        if (frames >= MaxScenarioFrames) {
+            // The time scale is the game's to change (a slow-down after a loss, a speed action).
+            throw ScenarioError("until", "the game time of " + std::to_string(scenario.UntilGameSeconds) +
+                                             " seconds was not reached in " +
+                                             std::to_string(MaxScenarioFrames) + " frames");
+        }
         engine.Step(scenario.FrameSeconds);
         ++frames;
     }

@@ -40,7 +40,14 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    Shutdown();
+    // A destructor may run while an error is already on its way out; one more would end the program.
+    try {
+        Shutdown();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Shutting the engine down failed: ") + e.what());
+    } catch (...) {
+        Log::Error("Shutting the engine down failed.");
+    }
     std::erase(t_live, this);
     if (t_current == this) {
         t_current = t_live.empty() ? nullptr : t_live.back();
@@ -81,6 +88,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void Engine::Destroy(SceneObject& object) {
+    RequireNotVisiting("Destroying an object");
     if (object._destroyRequested) {
         return;
     }
@@ -97,6 +105,7 @@ void Engine::Destroy(SceneObject& object) {
 }
 
 void Engine::Destroy(Component& component) {
+    RequireNotVisiting("Destroying a component");
     if (component._destroyRequested) {
         return;
     }
@@ -135,9 +144,18 @@ Engine::Assembly::Assembly(Engine& engine) : _engine(engine) {
     ++_engine._assemblyDepth;
 }
 
-Engine::Assembly::~Assembly() {
-    if (--_engine._assemblyDepth == 0) {
+Engine::Assembly::~Assembly() noexcept(false) {
+    if (--_engine._assemblyDepth != 0) {
+        return;
+    }
+    if (std::uncaught_exceptions() <= _uncaught) {
         _engine.FlushAssembly();
+        return;
+    }
+    try {
+        _engine.FlushAssembly();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Creating the assembled components failed: ") + e.what());
     }
 }
 

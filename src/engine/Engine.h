@@ -14,10 +14,12 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -97,8 +99,12 @@ public:
     [[nodiscard]] std::size_t ObjectCount() const { return _objects.size(); }
     // Calls visit(T&) for each enabled component of type T on an active object, in creation order,
     // without allocating: the platform's renderer and audio device walk the scene so every frame.
-    // The visitor must not add or destroy components.
+    // The visitor must not add or destroy components; debug builds refuse that with a
+    // std::logic_error instead of walking a list that changes under them.
     template <typename T, typename Visit> void ForEachEnabled(Visit&& visit) const {
+#ifndef NDEBUG
+        const VisitScope scope(_visiting);
+#endif
         for (Component* c : _components) {
             if (c != nullptr && c->_enabledCalled && !c->_destroyRequested) {
                 if (T* t = dynamic_cast<T*>(c)) {
@@ -127,14 +133,20 @@ public:
     class Assembly {
     public:
         explicit Assembly(Engine& engine);
-        ~Assembly();
+        // The outermost assembly creates and enables what was added, and an error of an Awake
+        // reaches the code that closed it like any other error. While another error is already
+        // on its way out it is logged instead, since a second one would end the program.
+        ~Assembly() noexcept(false);
         Assembly(const Assembly&) = delete;
         Assembly& operator=(const Assembly&) = delete;
 
     private:
         Engine& _engine;
+        int _uncaught = std::uncaught_exceptions();
     };
-    [[nodiscard]] bool IsAssembling() const { return _assemblyDepth > 0; }
+    [[nodiscard]] bool IsAssembling() const {
+        return _assemblyDepth > 0;
+    }
 
     // Layer names: 32 layers, "Default" is layer 0.
     void SetLayerName(int layer, std::string name);
@@ -150,14 +162,20 @@ public:
     // Loads at once; only outside a frame (the start-up scene). Inside a frame use LoadScene.
     void LoadSceneNow(int buildIndex);
     [[nodiscard]] const std::string& ActiveSceneName() const;
-    [[nodiscard]] int ActiveSceneIndex() const { return _activeScene; }
-    [[nodiscard]] int SceneCount() const { return static_cast<int>(_scenes.size()); }
+    [[nodiscard]] int ActiveSceneIndex() const {
+        return _activeScene;
+    }
+    [[nodiscard]] int SceneCount() const {
+        return static_cast<int>(_scenes.size());
+    }
 
     // ----- the frame
     // One frame of the given real duration: time → contacts → Start → Update → LateUpdate →
     // routines → destruction → scene load → settings save → render → input edges cleared.
     void Step(float realSeconds);
-    void SetRenderer(FrameRenderer* renderer) { _renderer = renderer; }
+    void SetRenderer(FrameRenderer* renderer) {
+        _renderer = renderer;
+    }
 
     // ----- stored settings
     // A changed store is written this long (real time) after its first change, so a burst of
@@ -169,19 +187,43 @@ public:
     [[nodiscard]] bool SettingsWritesHeld() const { return _settingsWritesHeld; }
 
     // ----- services
-    [[nodiscard]] Time& GetTime() { return _time; }
-    [[nodiscard]] const Time& GetTime() const { return _time; }
-    [[nodiscard]] Random& GetRandom() { return _random; }
-    [[nodiscard]] Settings& GetSettings() { return *_settings; }
-    [[nodiscard]] const Resources& GetResources() const { return _resources; }
-    [[nodiscard]] Input& GetInput() { return _input; }
-    [[nodiscard]] Physics2D& GetPhysics() { return _physics; }
-    [[nodiscard]] Screen& GetScreen() { return _screen; }
-    [[nodiscard]] Platform& GetPlatform() { return *_platform; }
+    [[nodiscard]] Time& GetTime() {
+        return _time;
+    }
+    [[nodiscard]] const Time& GetTime() const {
+        return _time;
+    }
+    [[nodiscard]] Random& GetRandom() {
+        return _random;
+    }
+    [[nodiscard]] Settings& GetSettings() {
+        return *_settings;
+    }
+    [[nodiscard]] const Resources& GetResources() const {
+        return _resources;
+    }
+    [[nodiscard]] Input& GetInput() {
+        return _input;
+    }
+    [[nodiscard]] Physics2D& GetPhysics() {
+        return _physics;
+    }
+    [[nodiscard]] Screen& GetScreen() {
+        return _screen;
+    }
+    [[nodiscard]] Platform& GetPlatform() {
+        return *_platform;
+    }
     void SetPlatform(std::unique_ptr<Platform> platform);
-    [[nodiscard]] RoutineScheduler& Routines() { return _routines; }
-    [[nodiscard]] const std::filesystem::path& DataFolder() const { return _dataFolder; }
-    [[nodiscard]] ObjectRegistry& Registry() { return _registry; }
+    [[nodiscard]] RoutineScheduler& Routines() {
+        return _routines;
+    }
+    [[nodiscard]] const std::filesystem::path& DataFolder() const {
+        return _dataFolder;
+    }
+    [[nodiscard]] ObjectRegistry& Registry() {
+        return _registry;
+    }
 
     // ----- application events, delivered to every enabled component of an active object
     void NotifyFocus(bool hasFocus);
@@ -212,6 +254,25 @@ private:
     void ProcessSceneLoad();
     void SaveSettings(bool now);
     template <typename Hook> void ForEachLiveComponent(Hook hook);
+    // Debug builds: throws std::logic_error naming the operation while ForEachEnabled runs.
+    void RequireNotVisiting([[maybe_unused]] const char* operation) const {
+#ifndef NDEBUG
+        if (_visiting > 0) {
+            throw std::logic_error(std::string(operation) +
+                                   " while ForEachEnabled walks the components; the visitor must not create "
+                                   "or destroy components. Do it after the walk instead.");
+        }
+#endif
+    }
+
+    struct VisitScope {
+        explicit VisitScope(int& depth) : _depth(depth) { ++_depth; }
+        ~VisitScope() { --_depth; }
+        VisitScope(const VisitScope&) = delete;
+        VisitScope& operator=(const VisitScope&) = delete;
+        int& _depth;
+    };
+    mutable int _visiting = 0; // ForEachEnabled walks under way
 
     std::filesystem::path _dataFolder;
     ObjectRegistry _registry;

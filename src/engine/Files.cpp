@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tarvelle::engine::files {
 
@@ -49,17 +48,61 @@ bool Exists(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+std::optional<std::string> ReadTextIfPresent(const fs::path& path) {
+    // Non-blocking, so opening a pipe put at the path cannot wait for a writer; the flag is
+    // dropped again before reading, as regular files ignore it anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        Fail("Reading", path, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Fail("Reading", path, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw FileError("Reading '" + path.string() + "' failed: " +
+                        (S_ISDIR(info.st_mode) ? std::string(std::strerror(EISDIR))
+                                               : std::string("it is not a regular file")));
+    }
+    std::string text;
+    char buffer[16 * 1024];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            Fail("Reading", path, error);
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail("Reading", path, errno != 0 ? errno : ENOENT);
+    std::optional<std::string> text = ReadTextIfPresent(path);
+    if (!text) {
+        Fail("Reading", path, ENOENT);
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        Fail("Reading", path, errno != 0 ? errno : EIO);
-    }
-    return out.str();
+    return std::move(*text);
+}
+
+fs::path TemporaryPathFor(const fs::path& path) {
+    fs::path temporary = path;
+    temporary += ".tmp";
+    return temporary;
 }
 
 void WriteTextAtomic(const fs::path& path, std::string_view text) {
@@ -68,10 +111,18 @@ void WriteTextAtomic(const fs::path& path, std::string_view text) {
         CreateDirectories(folder);
     }
     // One fixed name per file: a write cut off by the end of the process leaves at most this one
-    // file behind, and the next write of the same file starts it afresh.
-    fs::path temporary = path;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // file behind. The file is always created anew (O_EXCL, O_NOFOLLOW): a leftover or a link at
+    // the name is unlinked first, which removes the name itself and never touches what a link
+    // points at.
+    const fs::path temporary = TemporaryPathFor(path);
+    constexpr int Flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), Flags, 0644);
+    for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 3; ++attempt) {
+        if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+            Fail("Removing the leftover", temporary, errno);
+        }
+        fd = ::open(temporary.c_str(), Flags, 0644);
+    }
     if (fd < 0) {
         Fail("Creating", temporary, errno);
     }
@@ -116,11 +167,11 @@ void CreateDirectories(const fs::path& path) {
 }
 
 fs::path SetAside(const fs::path& path) {
-    for (int n = 1;; ++n) {
+    for (int n = 1; n <= MaxSetAsideCopies; ++n) {
         fs::path target = path;
         target += ".damaged-" + std::to_string(n);
         std::error_code ec;
-        if (fs::exists(target, ec)) {
+        if (fs::exists(fs::symlink_status(target, ec))) {
             continue;
         }
         fs::rename(path, target, ec);
@@ -129,6 +180,8 @@ fs::path SetAside(const fs::path& path) {
         }
         return target;
     }
+    throw FileError("Setting aside '" + path.string() + "' failed: " + std::to_string(MaxSetAsideCopies) +
+                    " damaged copies are kept already; remove some of them.");
 }
 
 } // namespace tarvelle::engine::files

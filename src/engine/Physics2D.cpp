@@ -13,9 +13,12 @@ namespace tarvelle::engine {
 
 namespace {
 
-// A shape whose swept bounds cover more cells than this is tested against every shape instead:
-// a teleport across the world would otherwise fill the grid with thousands of entries.
+// A shape whose swept bounds cover more cells than this goes into the grid along its path only:
+// the box of a long diagonal sweep holds mostly cells the shape never came near.
 constexpr std::int64_t MaxCellsPerShape = 128;
+// A path over more cells than this (a teleport across the world, not a long frame) is tested
+// against every shape instead of filling the grid with its entries.
+constexpr std::int64_t MaxCellsPerPath = 4096;
 // Cell coordinates are clamped here so that absurd positions cannot overflow the conversion;
 // far-off shapes then share edge cells, which costs only candidates.
 constexpr float MaxCellCoordinate = 1.0e9f;
@@ -268,7 +271,9 @@ void Physics2D::FillGrid() {
         const std::int64_t cells =
             (static_cast<std::int64_t>(x1) - x0 + 1) * (static_cast<std::int64_t>(y1) - y0 + 1);
         if (cells > MaxCellsPerShape) {
-            _wideShapes.push_back(static_cast<std::uint32_t>(i));
+            if (!AddPathCells(static_cast<std::uint32_t>(i), perCell)) {
+                _wideShapes.push_back(static_cast<std::uint32_t>(i));
+            }
             continue;
         }
         for (std::int32_t y = y0; y <= y1; ++y) {
@@ -296,9 +301,61 @@ void Physics2D::FillGrid() {
     }
 }
 
+// Covers the swept circle with squares around points along its path, one cell apart: every point
+// of the sweep lies within the radius of some point of the path, and that point within half a
+// step of a sample, so the squares (radius plus half a step wide) hold the whole sweep. Cells the
+// previous square already gave are left out. False, with nothing added, when the path is too long.
+bool Physics2D::AddPathCells(std::uint32_t shape, float perCell) {
+    const Shape& s = _shapes[shape];
+    const Vector2 along = s.to - s.from;
+    const float length = std::sqrt(Vector2::Dot(along, along));
+    const double steps = std::ceil(static_cast<double>(length) * static_cast<double>(perCell));
+    if (!(steps < static_cast<double>(MaxCellsPerPath))) {
+        return false;
+    }
+    const auto count = std::max<std::int64_t>(1, static_cast<std::int64_t>(steps));
+    const float reach = s.radius + 0.5f * (length / static_cast<float>(count));
+    const double side = 2.0 * static_cast<double>(reach) * static_cast<double>(perCell) + 2.0;
+    if (!(side * side < static_cast<double>(MaxCellsPerPath))) {
+        return false; // a large shape rather than a long path
+    }
+    const std::size_t firstEntry = _cellEntries.size();
+    std::int32_t px0 = 1;
+    std::int32_t px1 = 0;
+    std::int32_t py0 = 1;
+    std::int32_t py1 = 0;
+    for (std::int64_t k = 0; k <= count; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(count);
+        const Vector2 p = s.from + along * t;
+        const std::int32_t x0 = CellCoordinate(p.x - reach, perCell);
+        const std::int32_t x1 = CellCoordinate(p.x + reach, perCell);
+        const std::int32_t y0 = CellCoordinate(p.y - reach, perCell);
+        const std::int32_t y1 = CellCoordinate(p.y + reach, perCell);
+        for (std::int32_t y = y0; y <= y1; ++y) {
+            for (std::int32_t x = x0; x <= x1; ++x) {
+                if (x >= px0 && x <= px1 && y >= py0 && y <= py1) {
+                    continue;
+                }
+                _cellEntries.push_back({CellHash(x, y), shape});
+            }
+        }
+        if (static_cast<std::int64_t>(_cellEntries.size() - firstEntry) > MaxCellsPerPath) {
+            _cellEntries.resize(firstEntry);
+            return false;
+        }
+        px0 = x0;
+        px1 = x1;
+        py0 = y0;
+        py1 = y1;
+    }
+    return true;
+}
+
 void Physics2D::CollectCandidates() {
     _candidates.clear();
+    _pairTests = 0;
     auto consider = [this](std::uint32_t a, std::uint32_t b) {
+        ++_pairTests;
         const Bounds& ba = _bounds[a];
         const Bounds& bb = _bounds[b];
         if (ba.object != bb.object && (ba.collidesWith & bb.layerBit) != 0 && ba.max.x >= bb.min.x &&

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] std::size_t ColliderCount() const { return _registeredCount; }
     // Pairs whose shapes overlapped at the end of the last step.
     [[nodiscard]] std::size_t TouchingPairCount() const { return _touching.size(); }
+    // Pairs whose bounds the last step compared: what the broad phase cost, whatever the clock says.
+    [[nodiscard]] std::size_t PairTestCount() const { return _pairTests; }
 
 private:
     friend class CircleCollider2D;
@@ -89,6 +91,7 @@ private:
     void CompactSlots();
     void CollectShapes();
     void FillGrid();
+    bool AddPathCells(std::uint32_t shape, float perCell);
     void CollectCandidates();
     void FindBeganPairs();
     void DeliverBegan();
@@ -118,6 +121,7 @@ private:
     std::vector<std::uint64_t> _touching; // sorted pair keys of shapes that overlapped at the last step
     std::vector<std::uint64_t> _nextTouching;
     std::vector<std::uint64_t> _began;
+    std::size_t _pairTests = 0;
 };
 
 } // namespace tarvelle::engine

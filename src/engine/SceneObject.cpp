@@ -157,6 +157,7 @@ SceneObject* SceneObject::Root() {
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
+    _engine->RequireNotVisiting("Adding a component");
     Component& c = *component;
     c._object = this;
     _components.push_back(std::move(component));

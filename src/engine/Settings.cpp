@@ -2,6 +2,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/TextExcerpt.h"
 
 #include <bit>
 #include <cmath>
@@ -138,41 +139,75 @@ void RequireUtf8(std::string_view text, const char* what) {
 
 } // namespace
 
+std::optional<std::string> Settings::Decode(const std::string& text, ValueMap& values) {
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        return "it is not valid JSON";
+    }
+    if (!root.is_object()) {
+        return "it does not hold a JSON object";
+    }
+    ValueMap decoded;
+    for (const auto& [key, entry] : root.items()) {
+        Value value;
+        if (std::optional<std::string> damage = DecodeEntry(entry, value)) {
+            return *damage + " (key \"" + Excerpt(key) + "\")";
+        }
+        decoded.emplace(key, std::move(value));
+    }
+    values = std::move(decoded);
+    return std::nullopt;
+}
+
+std::string Settings::Encode(const ValueMap& values) {
+    Json root = Json::object();
+    for (const auto& [key, value] : values) {
+        Json entry = Json::object();
+        if (const auto* i = std::get_if<int>(&value)) {
+            entry[IntMember] = *i;
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            entry[FloatMember] = EncodeFloat(*f);
+        } else {
+            entry[StringMember] = std::get<std::string>(value);
+        }
+        root[key] = std::move(entry);
+    }
+    return root.dump(2) + "\n";
+}
+
 Settings::Settings(std::filesystem::path file) : _file(std::move(file)) {
     Load();
 }
 
 void Settings::Load() {
-    if (!files::Exists(_file)) {
-        return;
-    }
-    const std::string text = files::ReadText(_file);
     std::optional<std::string> damage;
-    std::map<std::string, Value, std::less<>> loaded;
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        damage = "it is not valid JSON";
-    } else if (!root.is_object()) {
-        damage = "it does not hold a JSON object";
-    } else {
-        for (const auto& [key, entry] : root.items()) {
-            Value value;
-            damage = DecodeEntry(entry, value);
-            if (damage) {
-                *damage += " (key \"" + key + "\")";
-                break;
-            }
-            loaded.emplace(key, std::move(value));
+    std::optional<std::string> text;
+    try {
+        text = files::ReadTextIfPresent(_file);
+        if (!text) {
+            return;
         }
+    } catch (const FileError& e) {
+        damage = std::string("it cannot be read (") + e.what() + ")";
+    }
+    ValueMap loaded;
+    if (!damage) {
+        damage = Decode(*text, loaded);
     }
     if (!damage) {
         _values = std::move(loaded);
         return;
     }
-    // Moved, never rewritten: whatever the file held can still be recovered by hand.
-    const std::filesystem::path setAside = files::SetAside(_file);
-    Log::Warning("The settings file '" + _file.string() + "' is damaged: " + *damage + ". It was moved to '" +
-                 setAside.string() + "' and the settings start from their defaults.");
+    // Moved, never rewritten: whatever the file held can still be recovered by hand. A file that
+    // cannot even be moved still must not stop the game.
+    std::string moved;
+    try {
+        moved = "It was moved to '" + files::SetAside(_file).string() + "'";
+    } catch (const FileError& e) {
+        moved = std::string("It could not be moved aside (") + e.what() + ")";
+    }
+    Log::Warning("The settings file '" + _file.string() + "' is damaged: " + *damage + ". " + moved +
+                 " and the settings start from their defaults.");
 }
 
 bool Settings::HasKey(std::string_view key) const {
@@ -260,20 +295,8 @@ void Settings::Save() {
         _dirty = false;
         return;
     }
-    Json root = Json::object();
-    for (const auto& [key, value] : _values) {
-        Json entry = Json::object();
-        if (const auto* i = std::get_if<int>(&value)) {
-            entry[IntMember] = *i;
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            entry[FloatMember] = EncodeFloat(*f);
-        } else {
-            entry[StringMember] = std::get<std::string>(value);
-        }
-        root[key] = std::move(entry);
-    }
     // The store stays dirty when the write fails, so the next Save tries again.
-    files::WriteTextAtomic(_file, root.dump(2) + "\n");
+    files::WriteTextAtomic(_file, Encode(_values));
     _dirty = false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,7 @@ namespace tarvelle::engine {
 class Settings {
 public:
     using Value = std::variant<int, float, std::string>;
+    using ValueMap = std::map<std::string, Value, std::less<>>;
 
     // No file: settings live in memory only (tests that need no persistence).
     Settings() = default;
@@ -42,6 +44,11 @@ public:
     [[nodiscard]] const std::map<std::string, Value, std::less<>>& Values() const { return _values; }
 
     static constexpr const char* FileName = "settings.json";
+
+    // The file's text and back. Decode returns why a text is unusable (values then stay empty),
+    // or nothing when every entry decoded into values.
+    [[nodiscard]] static std::optional<std::string> Decode(const std::string& text, ValueMap& values);
+    [[nodiscard]] static std::string Encode(const ValueMap& values);
 
 private:
     void Load();

@@ -9,6 +9,7 @@
 #include "levels/LevelRules.h"
 #include "match/Constants.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -53,7 +54,14 @@ LevelData LevelPersister::LoadLevel(const LevelStorage& storage, std::int32_t se
         const std::filesystem::path path = GetFilePath(storage, selectedLevel);
         engine::Log::Info(path.string());
         const std::string text = engine::files::ReadText(path);
-        return LevelJson::ParseAndCheck(text, path.string());
+        LevelData level = LevelJson::ParseAndCheck(text, path.string());
+        // Winning a level unlocks the one after its Id, so a file holding another number would
+        // never let the player past it.
+        if (level.Id != selectedLevel) {
+            throw LevelFileError(path.string(), "it holds level " + std::to_string(level.Id) +
+                                                    ", not level " + std::to_string(selectedLevel));
+        }
+        return level;
     }
     const std::string name = std::string(Constants::LevelNameUrlPart) + std::to_string(selectedLevel);
     const engine::Resources& resources = ResourcesOf(storage);
@@ -82,7 +90,8 @@ void LevelPersister::Save(const LevelStorage& storage, const std::filesystem::pa
 
 void LevelPersister::DeleteOldLevelFiles(const LevelStorage& storage, std::int32_t currentLevelId) {
     engine::Settings& settings = SettingsOf(storage);
-    const std::int32_t start = settings.GetInt(LastDeletedLevelIdKey, FirstDeletableLevelId);
+    const std::int32_t start =
+        std::max(settings.GetInt(LastDeletedLevelIdKey, FirstDeletableLevelId), FirstDeletableLevelId);
     // 64 bits, so level numbers near the ends of the int range cannot overflow.
     const std::int64_t limit = static_cast<std::int64_t>(currentLevelId) - KeptLevelsBelowCurrent;
     if (start >= limit) {
@@ -90,6 +99,7 @@ void LevelPersister::DeleteOldLevelFiles(const LevelStorage& storage, std::int32
         return;
     }
     std::int32_t deleted = 0;
+    std::int32_t examined = 0;
     std::int64_t id = start;
     while (true) {
         const std::filesystem::path path = GetFilePath(storage, static_cast<std::int32_t>(id));
@@ -98,7 +108,8 @@ void LevelPersister::DeleteOldLevelFiles(const LevelStorage& storage, std::int32
             ++deleted;
         }
         ++id;
-        if (id >= limit || deleted >= MaxDeletionsPerCall) {
+        ++examined;
+        if (id >= limit || deleted >= MaxDeletionsPerCall || examined >= MaxExaminedPerCall) {
             break;
         }
     }

@@ -31,12 +31,16 @@ public:
     static constexpr std::int32_t FirstDeletableLevelId = 51;
     static constexpr std::int32_t KeptLevelsBelowCurrent = 5;
     static constexpr std::int32_t MaxDeletionsPerCall = 100;
+    // Level numbers looked at per call, files or not: the stored place to start from and the
+    // current level are outside data, and the walk between them must not hang the game.
+    static constexpr std::int32_t MaxExaminedPerCall = 1000;
 
     // A packaged level is assumed present without looking it up.
     [[nodiscard]] static bool CanLoadFromFile(const LevelStorage& storage, std::int32_t selectedLevel);
 
     // Refuses a record that is not a level file or that breaks the level rules, with a
-    // LevelFileError naming the file; a missing file or resource gives engine::FileError.
+    // LevelFileError naming the file, and so a stored generated level that holds another level
+    // number than its name; a missing file or resource gives engine::FileError.
     [[nodiscard]] static LevelData LoadLevel(const LevelStorage& storage, std::int32_t selectedLevel);
 
     static void SaveLevel(const LevelStorage& storage, const LevelData& levelData);
@@ -47,7 +51,8 @@ public:
                      const LevelData& levelData);
 
     // Deletes the stored files of levels far below currentLevelId, at most MaxDeletionsPerCall
-    // per call, and remembers where it stopped under LastDeletedLevelIdKey.
+    // and MaxExaminedPerCall numbers per call, and remembers where it stopped under
+    // LastDeletedLevelIdKey. A stored place below the first generated level starts there.
     static void DeleteOldLevelFiles(const LevelStorage& storage, std::int32_t currentLevelId);
 
     [[nodiscard]] static std::filesystem::path GetFilePath(const LevelStorage& storage, std::int32_t levelId);

@@ -57,7 +57,13 @@ void LevelController::LoadLevelData() {
     }
     if (!loaded) {
         loaded = _levelBuilder->GetRandomLevelData(n);
-        LevelPersister::SaveLevel(storage, *loaded);
+        try {
+            LevelPersister::SaveLevel(storage, *loaded);
+        } catch (const engine::FileError& e) {
+            // The level is played from memory; it is generated again, and stored if it can be, the
+            // next time it is opened.
+            engine::Log::Error("The level " + std::to_string(n) + " could not be stored: " + e.what());
+        }
     }
     _levelData = std::move(*loaded);
     _hasLevelData = true;

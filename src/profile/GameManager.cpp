@@ -54,6 +54,8 @@ void GameManager::Awake() {
     LoadPrefs();
     GetEngine().DontDestroyOnLoad(Object());
     LoadGame();
+    // Also here, not only at the end: a game that is always killed never reaches its end.
+    DeleteOldLevelFiles();
 }
 
 void GameManager::Start() {
@@ -94,16 +96,21 @@ void GameManager::OnDestroy() {
         return;
     }
     SavePrefs();
-    engine::Engine& engine = GetEngine();
-    if (!engine.DataFolder().empty()) {
-        try {
-            const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
-            LevelPersister::DeleteOldLevelFiles(storage, Profile.UnlockedMaxLevel);
-        } catch (const std::exception& error) {
-            engine::Log::Error(error.what());
-        }
-    }
+    DeleteOldLevelFiles();
     SingleInstance<GameManager>::ClearIf(*this);
+}
+
+void GameManager::DeleteOldLevelFiles() {
+    engine::Engine& engine = GetEngine();
+    if (engine.DataFolder().empty()) {
+        return;
+    }
+    try {
+        const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
+        LevelPersister::DeleteOldLevelFiles(storage, Profile.UnlockedMaxLevel);
+    } catch (const std::exception& error) {
+        engine::Log::Error(error.what());
+    }
 }
 
 // ----- preferences
@@ -188,6 +195,13 @@ void GameManager::LoadGame() {
     if (HasSaveFolder()) {
         Profile = GameSaveFile(GetEngine().DataFolder()).Load().Profile;
     }
+    if (const std::int32_t clamped = GameSave::ClampUnlockedLevel(Profile.UnlockedMaxLevel);
+        clamped != Profile.UnlockedMaxLevel) {
+        engine::Log::Warning("The profile's unlocked level " + std::to_string(Profile.UnlockedMaxLevel) +
+                             " is outside 1 to " + std::to_string(GameSave::MaxUnlockedLevel) +
+                             "; it is read as " + std::to_string(clamped) + ".");
+        Profile.UnlockedMaxLevel = clamped;
+    }
     SetSelectedLevel(Profile.UnlockedMaxLevel);
 }
 
@@ -211,6 +225,9 @@ void GameManager::UnlockNextLevel() {
         return;
     }
     Analytics::SendLevelFinishedEvent(Profile.UnlockedMaxLevel);
+    if (Profile.UnlockedMaxLevel >= GameSave::MaxUnlockedLevel) {
+        return; // the last level there is: won, with nothing left to unlock
+    }
     Profile.UnlockedMaxLevel += 1;
     if (_playGames != nullptr) {
         _playGames->AddTopLevelUnlocked();
@@ -238,6 +255,8 @@ void GameManager::OnGPGSAuthenticate() {
 }
 
 void GameManager::OnLoadSaveFromCloud(std::int32_t cloudMaxLevelUnlocked) {
+    // The cloud record is outside data as much as the local file.
+    cloudMaxLevelUnlocked = GameSave::ClampUnlockedLevel(cloudMaxLevelUnlocked);
     if (Profile.UnlockedMaxLevel >= cloudMaxLevelUnlocked) {
         return;
     }

@@ -39,7 +39,10 @@ public:
 
     [[nodiscard]] float GameSpeed() const { return _gameSpeed; }
     [[nodiscard]] std::int32_t UnlockedMaxLevel() const override { return Profile.UnlockedMaxLevel; }
-    void SetUnlockedMaxLevel(std::int32_t level) override { Profile.UnlockedMaxLevel = level; }
+    // Kept within 1...GameSave::MaxUnlockedLevel.
+    void SetUnlockedMaxLevel(std::int32_t level) override {
+        Profile.UnlockedMaxLevel = GameSave::ClampUnlockedLevel(level);
+    }
     void SetGameSpeed(float value) override;
     void MuteSounds() override;
     void UnmuteSounds() override;
@@ -65,6 +68,8 @@ private:
     void LoadPrefs();
     void SavePrefs();
     void LoadGame();
+    // Guarded: a failure is logged and the game goes on.
+    void DeleteOldLevelFiles();
     [[nodiscard]] bool HasSaveFolder() const;
     // A game scene loaded again brings its own match controller; the surviving manager follows it.
     void EnsureSubscribed();

@@ -142,6 +142,17 @@ GameSaveLoadResult GameSaveFile::Load() const {
     const bool nothingStored = primary.content.state == FileContent::State::Missing &&
                                backup.content.state == FileContent::State::Missing;
     result.Source = nothingStored ? GameSaveSource::None : GameSaveSource::DefaultBecauseUnusable;
+    if (primary.content.state == FileContent::State::Read) {
+        // The next save would replace it; moved aside, the progress in it can still be recovered.
+        std::string moved;
+        try {
+            moved = "it was moved to '" + engine::files::SetAside(_path).string() + "'";
+        } catch (const engine::FileError& e) {
+            moved = std::string("it could not be moved aside (") + e.what() + ")";
+        }
+        engine::Log::Warning("The save file is damaged and no backup holds a profile: " + primary.problem +
+                             "; " + moved + " and the game starts from a new profile.");
+    }
     return result;
 }
 

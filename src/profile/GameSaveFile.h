@@ -40,7 +40,8 @@ public:
 
     // Never throws for anything found on disk. A file that cannot be opened is logged at
     // information level with the error; falling back to the backup is logged as a warning; a
-    // damaged file without a usable backup gives the default profile silently.
+    // damaged file without a usable backup is set aside ("<name>.damaged-<n>") with a warning,
+    // and the default profile is used.
     [[nodiscard]] GameSaveLoadResult Load() const;
 
     // Copies the current file to the backup when it holds a profile, then replaces the file

@@ -286,11 +286,11 @@ TEST(JsonLinesAnalyticsSinkTest, FileThatCannotBeWrittenIsReportedOnceAndEventsA
     JsonLinesAnalyticsSink sink(file, [] { return At(0); });
     sink.CustomEvent("a", {});
     sink.CustomEvent("b", {});
-    int warnings = 0;
+    int errors = 0;
     for (const auto& line : log.Lines()) {
-        warnings += line.level == engine::LogLevel::Warning ? 1 : 0;
+        errors += line.level == engine::LogLevel::Error ? 1 : 0;
     }
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(errors, 1);
     EXPECT_TRUE(fs::is_directory(file));
 }
 

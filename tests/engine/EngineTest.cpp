@@ -1,9 +1,11 @@
 #include "engine/Engine.h"
 
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -155,4 +157,59 @@ TEST(EngineTest, AnErrorEscapingAFrameEndsTheFrame) {
 }
 
 } // namespace
+class ThrowsOnAwake final : public Component {
+protected:
+    void Awake() override { throw FileError("Writing 'level_60.json' failed: Is a directory"); }
+};
+
+TEST(EngineTest, AnErrorOfAnAssembledAwakeReachesTheCallerAndDoesNotEndTheProgram) {
+    Engine engine;
+    bool reached = false;
+    try {
+        const Engine::Assembly assembly(engine);
+        engine.CreateObject("a").AddComponent<ThrowsOnAwake>();
+    } catch (const FileError& e) {
+        reached = std::string(e.what()).find("level_60.json") != std::string::npos;
+    }
+    EXPECT_TRUE(reached);
+    // While another error is on its way out, the Awake's error is logged instead.
+    const ScopedLogCapture log;
+    EXPECT_THROW(
+        {
+            const Engine::Assembly assembly(engine);
+            engine.CreateObject("b").AddComponent<ThrowsOnAwake>();
+            throw std::runtime_error("the scene could not be built");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(log.Contains("level_60.json", LogLevel::Error));
+}
+
+class Marker final : public Component {};
+
+#ifndef NDEBUG
+TEST(EngineTest, ForEachEnabledRefusesVisitorsThatCreateOrDestroyComponents) {
+    Engine engine;
+    SceneObject& a = engine.CreateObject("a");
+    a.AddComponent<Marker>();
+    SceneObject& b = engine.CreateObject("b");
+    Marker& onB = b.AddComponent<Marker>();
+    const std::function<void(Marker&)> visitors[] = {
+        [&](Marker&) { a.AddComponent<Marker>(); },
+        [&](Marker&) { engine.Destroy(onB); },
+        [&](Marker&) { engine.Destroy(b); },
+        [&](Marker&) { (void)engine.CreateObject("c").AddComponent<Marker>(); },
+    };
+    for (std::size_t i = 0; i < std::size(visitors); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THROW(engine.ForEachEnabled<Marker>(visitors[i]), std::logic_error);
+    }
+    // Nothing was changed by the refused visits, and a plain walk is still allowed.
+    int visited = 0;
+    engine.ForEachEnabled<Marker>([&](Marker&) { ++visited; });
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(a.Components().size(), 1u);
+    EXPECT_NO_THROW(engine.Destroy(b));
+}
+#endif
+
 } // namespace tarvelle::engine

@@ -646,5 +646,36 @@ TEST_F(Physics2DTest, ThousandsOfShapesGiveTheContactsThatTestingAllPairsGives) 
     }
 }
 
+// ----- the cost of a long frame
+
+TEST_F(Physics2DTest, ShapesSweptFarInOneFrameAreComparedWithTheShapesAlongTheirPathsOnly) {
+    // A stalled frame at high game speed moves every shape far at once, diagonally across many cells.
+    constexpr int Count = 400;
+    engine.GetPhysics().SetCellSize(0.5f);
+    std::vector<SceneObject*> movers;
+    for (int i = 0; i < Count; ++i) {
+        movers.push_back(&Shape("m" + std::to_string(i), {3.0f * static_cast<float>(i), 0.0f}, 0.1f));
+    }
+    // Lies across the path of m0 only, never near where m0 starts or ends.
+    Shape("still", {5.0f, 5.2f}, 0.15f);
+    Step();
+    ASSERT_TRUE(TakeContacts().empty());
+    for (int i = 0; i < Count; ++i) {
+        movers[static_cast<std::size_t>(i)]->SetPosition({3.0f * static_cast<float>(i) + 10.0f, 10.0f});
+    }
+    Step();
+    EXPECT_EQ(TakeContacts(), (std::vector<Contact>{{"m0", "still"}, {"still", "m0"}}));
+    // Each path comes near a handful of others; comparing every pair would be Count * Count / 2.
+    EXPECT_LT(engine.GetPhysics().PairTestCount(), static_cast<std::size_t>(8 * Count));
+
+    // A shape swept across the whole world still finds what it passed.
+    SceneObject& far = Shape("far", {-1.0e6f, 5.2f}, 0.1f);
+    Step();
+    far.SetPosition({1.0e6f, 5.2f});
+    Step();
+    const std::vector<Contact> got = TakeContacts();
+    EXPECT_NE(std::find(got.begin(), got.end(), Contact{"far", "still"}), got.end());
+}
+
 } // namespace
 } // namespace tarvelle::engine

@@ -1,16 +1,18 @@
 #include "levels/LevelPersister.h"
 
 #include "LevelTestData.h"
-#include "support/TempFolder.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "levels/LevelFileError.h"
 #include "levels/LevelJson.h"
+#include "support/TempFolder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -245,6 +247,57 @@ TEST_F(LevelPersisterTest, DeleteSkipsNumbersWithoutFiles) {
     LevelPersister::DeleteOldLevelFiles(_storage, 200);
     EXPECT_EQ(StoredIds(51, 160), std::vector<int>{});
     EXPECT_EQ(_settings.GetInt("lastDeletedLevelId", -1), 194);
+}
+
+TEST_F(LevelPersisterTest, DeleteStartsAtTheFirstGeneratedLevelWhateverPlaceIsStored) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t current;
+        std::vector<int> kept;
+        std::int32_t storedAfter;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<std::int32_t>::min(), 60, Range(55, 60), 54},
+        {-2'000'000, 60, Range(55, 60), 54},
+        {0, 60, Range(55, 60), 54},
+        {50, 58, Range(53, 60), 52},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveTriangleLevels(51, 60);
+        _settings.SetInt(LevelPersister::LastDeletedLevelIdKey, c.stored);
+        LevelPersister::DeleteOldLevelFiles(_storage, c.current);
+        EXPECT_EQ(StoredIds(51, 60), c.kept);
+        EXPECT_EQ(_settings.GetInt(LevelPersister::LastDeletedLevelIdKey), c.storedAfter);
+    }
+}
+
+TEST_F(LevelPersisterTest, DeleteLooksAtABoundedNumberOfLevelNumbersPerCall) {
+    // Far ahead of every stored file: each call walks its share of the gap and no further.
+    SaveTriangleLevels(51, 53);
+    SaveTriangleLevels(2040, 2042);
+    const std::int32_t current = 1'000'000;
+    LevelPersister::DeleteOldLevelFiles(_storage, current);
+    EXPECT_EQ(_settings.GetInt(LevelPersister::LastDeletedLevelIdKey),
+              LevelPersister::FirstDeletableLevelId + LevelPersister::MaxExaminedPerCall - 1);
+    EXPECT_EQ(StoredIds(51, 53), std::vector<int>{});
+    EXPECT_EQ(StoredIds(2040, 2042), Range(2040, 2042));
+    LevelPersister::DeleteOldLevelFiles(_storage, current);
+    LevelPersister::DeleteOldLevelFiles(_storage, current);
+    EXPECT_EQ(StoredIds(2040, 2042), std::vector<int>{});
+}
+
+TEST_F(LevelPersisterTest, StoredLevelHoldingAnotherLevelNumberIsRefused) {
+    SaveTriangleLevels(60, 60);
+    engine::files::WriteTextAtomic(GeneratedFile(61), engine::files::ReadText(GeneratedFile(60)));
+    try {
+        (void)LevelPersister::LoadLevel(_storage, 61);
+        ADD_FAILURE() << "level 60's record was loaded as level 61";
+    } catch (const LevelFileError& e) {
+        EXPECT_EQ(e.Source(), GeneratedFile(61).string());
+        EXPECT_EQ(e.Problem(), "it holds level 60, not level 61");
+    }
+    EXPECT_EQ(LevelPersister::LoadLevel(_storage, 60).Id, 60);
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "support/RecordingAnalyticsSink.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -511,6 +513,74 @@ TEST(GameManagerSceneLoadTest, ManagerSurvivesLoadingTheSceneAgainAndFollowsTheN
     manager->SkipLevel();
     EXPECT_EQ(manager->UnlockedMaxLevel(), 5);
     EXPECT_EQ(UnlockedOnDisk(game.DataFolder()), 5);
+}
+
+// ----- stored values from outside
+
+TEST(GameManagerStoredProfileTest, UnlockedLevelIsKeptBetweenOneAndTheHighestLevelThereIs) {
+    constexpr std::int32_t Max = GameSave::MaxUnlockedLevel;
+    struct Case {
+        std::int32_t stored;
+        std::int32_t loaded;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<std::int32_t>::max(), Max}, {Max + 1, Max}, {Max, Max}, {0, 1}, {-7, 1},
+        {std::numeric_limits<std::int32_t>::min(), 1},   {5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FreshGame game;
+        game.AddLevel(DuelLevel(1));
+        game.AddLevel(DuelLevel(2));
+        game.AddLevel(DuelLevel(5));
+        GameSave stored;
+        stored.UnlockedMaxLevel = c.stored;
+        GameSaveFile(game.DataFolder()).Save(stored);
+        const ScopedLogCapture log;
+        game.Start();
+        EXPECT_EQ(game.Manager().UnlockedMaxLevel(), c.loaded);
+        EXPECT_EQ(game.Manager().SelectedLevel(), c.loaded);
+        EXPECT_EQ(game.Controller().GetActualLevelId(), c.loaded);
+        EXPECT_EQ(log.Contains("is read as " + std::to_string(c.loaded), LogLevel::Warning),
+                  c.stored != c.loaded);
+
+        // Winning the highest level unlocks the next one, up to the last there is; winning that
+        // one changes nothing, so nothing is written (and the file is read clamped again).
+        game.Manager().SkipLevel();
+        ASSERT_EQ(game.Controller().GetGameState(), GameState::Ended);
+        const std::int32_t after = std::min(c.loaded + 1, Max);
+        EXPECT_EQ(game.Manager().UnlockedMaxLevel(), after);
+        EXPECT_EQ(UnlockedOnDisk(game.DataFolder()), c.loaded < Max ? after : c.stored);
+    }
+}
+
+TEST_F(GameManagerTest, CloudProfileIsAdoptedOnlyUpToTheHighestLevelThereIs) {
+    StartOn(5, 5);
+    match.Manager().OnLoadSaveFromCloud(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(match.Manager().UnlockedMaxLevel(), GameSave::MaxUnlockedLevel);
+    EXPECT_EQ(match.Controller().GetActualLevelId(), GameSave::MaxUnlockedLevel);
+    EXPECT_EQ(UnlockedOnDisk(match.DataFolder()), GameSave::MaxUnlockedLevel);
+    match.Manager().SetUnlockedMaxLevel(-3);
+    EXPECT_EQ(match.Manager().UnlockedMaxLevel(), 1);
+}
+
+TEST(GameManagerStoredProfileTest, OldGeneratedLevelsAreDeletedAtStartAsWellAsAtTheEnd) {
+    FreshGame game;
+    GameSave stored;
+    stored.UnlockedMaxLevel = 70;
+    GameSaveFile(game.DataFolder()).Save(stored);
+    for (std::int32_t id = 51; id <= 70; ++id) {
+        engine::files::WriteTextAtomic(game.DataFolder() / "Levels" /
+                                           ("level_" + std::to_string(id) + ".json"),
+                                       LevelJson::Serialize(DuelLevel(id)));
+    }
+    game.Start();
+    for (std::int32_t id = 51; id <= 70; ++id) {
+        EXPECT_EQ(fs::exists(game.DataFolder() / "Levels" / ("level_" + std::to_string(id) + ".json")),
+                  id >= 65)
+            << id;
+    }
+    EXPECT_EQ(game.engine->GetSettings().GetInt("lastDeletedLevelId"), 64);
+    EXPECT_EQ(game.Controller().GetActualLevelId(), 70);
 }
 
 } // namespace

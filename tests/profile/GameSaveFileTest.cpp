@@ -126,17 +126,28 @@ TEST_F(GameSaveFileTest, DamagedFileNeverReplacesAGoodBackup) {
     EXPECT_EQ(_file.Load().Profile, MakeSave(7));
 }
 
-TEST_F(GameSaveFileTest, DamagedFileWithoutBackupGivesTheDefaultSilently) {
+TEST_F(GameSaveFileTest, DamagedFileWithoutBackupIsSetAsideWithAWarningAndGivesTheDefault) {
     const std::vector<std::vector<std::uint8_t>> damaged = {
         {}, {'x'}, testing::ReadNrbfFixture("gamesavecloud_42_0.bin")};
-    for (const auto& bytes : damaged) {
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        const auto& bytes = damaged[i];
         WriteBytes(_file.Path(), bytes);
         const ScopedLogCapture log;
         const GameSaveLoadResult loaded = _file.Load();
         EXPECT_EQ(loaded.Profile, GameSave{}) << bytes.size();
         EXPECT_EQ(loaded.Source, GameSaveSource::DefaultBecauseUnusable) << bytes.size();
-        EXPECT_TRUE(log.Lines().empty()) << bytes.size();
+        fs::path setAside = _file.Path();
+        setAside += ".damaged-" + std::to_string(i + 1);
+        ASSERT_EQ(log.Lines().size(), 1u) << bytes.size();
+        EXPECT_TRUE(log.Contains("moved to '" + setAside.string() + "'", LogLevel::Warning))
+            << log.Lines()[0].text;
+        EXPECT_FALSE(fs::exists(_file.Path()));
+        EXPECT_EQ(engine::files::ReadText(setAside), std::string(bytes.begin(), bytes.end()));
     }
+    // The next save writes a new file and leaves the damaged copies alone.
+    _file.Save(MakeSave(3));
+    EXPECT_EQ(_file.Load().Profile, MakeSave(3));
+    EXPECT_TRUE(fs::exists(_file.Path().string() + ".damaged-1"));
 }
 
 TEST_F(GameSaveFileTest, FileCutAtAnyLengthGivesTheBackupOrTheDefault) {
@@ -155,7 +166,8 @@ TEST_F(GameSaveFileTest, FileCutAtAnyLengthGivesTheBackupOrTheDefault) {
             EXPECT_EQ(loaded.Source,
                       withBackup ? GameSaveSource::Backup : GameSaveSource::DefaultBecauseUnusable)
                 << length;
-            EXPECT_EQ(log.Lines().size(), withBackup ? 1u : 0u) << length;
+            // Either way one warning: the backup was used, or the damaged file was set aside.
+            EXPECT_EQ(log.Lines().size(), 1u) << length;
         }
     }
 }

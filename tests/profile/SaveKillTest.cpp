@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/wait.h>
@@ -15,7 +16,23 @@
 namespace tarvelle {
 namespace {
 
-constexpr int Kills = 120;
+// TARVELLE_SAVE_KILLS sets another number, for a long run by hand.
+constexpr int DefaultKills = 120;
+
+int Kills() {
+    const char* text = std::getenv("TARVELLE_SAVE_KILLS");
+    if (text == nullptr || *text == '\0') {
+        return DefaultKills;
+    }
+    char* end = nullptr;
+    const long kills = std::strtol(text, &end, 10);
+    if (*end != '\0' || kills < 1 || kills > 1'000'000) {
+        ADD_FAILURE() << "TARVELLE_SAVE_KILLS must be a number of kills from 1 to 1000000, not '" << text
+                      << "'";
+        return DefaultKills;
+    }
+    return static_cast<int>(kills);
+}
 // The child stops by itself after this many saves, should the parent fail to kill it.
 constexpr int MaxChildSaves = 200000;
 constexpr std::int32_t FirstLevel = 2;
@@ -55,7 +72,8 @@ TEST(SaveKillTest, AKilledSaveLeavesTheLastOrThePreviousLevel) {
     std::uniform_int_distribution<int> pauseMicroseconds(0, 3000);
     std::int32_t lastFinished = FirstLevel;
     int killedAfterRename = 0;
-    for (int kill = 0; kill < Kills; ++kill) {
+    const int kills = Kills();
+    for (int kill = 0; kill < kills; ++kill) {
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
         const pid_t child = ::fork();
@@ -89,7 +107,7 @@ TEST(SaveKillTest, AKilledSaveLeavesTheLastOrThePreviousLevel) {
         killedAfterRename += got == lastFinished + 1 ? 1 : 0;
         lastFinished = got;
     }
-    EXPECT_GT(lastFinished, FirstLevel + Kills);
+    EXPECT_GT(lastFinished, FirstLevel + kills);
     // Cut-off writes leave no trail of temporary files: at most one each for the save and its backup.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {

@@ -2,8 +2,10 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/TextExcerpt.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 namespace tarvelle {
@@ -13,6 +15,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr char HexDigits[] = "0123456789abcdef";
+// The parser's own messages quote the text it stopped at, which may be the whole file.
+constexpr std::size_t MessageExcerptLength = 160;
 
 std::string ToHex(const std::vector<std::uint8_t>& bytes) {
     std::string text;
@@ -84,15 +88,19 @@ std::string LocalGameAccount::ToJson() const {
                        {"achievements", achievements},
                        {"leaderboards", scores},
                        {"savedGames", saves}};
-    return root.dump(2) + "\n";
+    // Names come from the game and from a parsed file, so they are UTF-8; replacing anything else
+    // keeps a stray byte from making every later save fail.
+    return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 LocalGameAccount LocalGameAccount::FromJson(const std::string& text) {
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw std::invalid_argument(std::string("it is not JSON (") + e.what() + ")");
+    } catch (const Json::exception& e) {
+        // Bad syntax, or a number too large for any type.
+        throw std::invalid_argument("it is not JSON (" + engine::Excerpt(e.what(), MessageExcerptLength) +
+                                    ")");
     }
     if (!root.is_object()) {
         throw std::invalid_argument("it is not a JSON object");
@@ -104,7 +112,7 @@ LocalGameAccount LocalGameAccount::FromJson(const std::string& text) {
         account.PlayerId = Member(player, "id", "\"player\"").get<std::string>();
         account.PlayerName = Member(player, "name", "\"player\"").get<std::string>();
         for (const auto& [id, a] : Member(root, "achievements", "the account").items()) {
-            const std::string where = "achievement \"" + id + "\"";
+            const std::string where = "achievement \"" + engine::Excerpt(id) + "\"";
             account.Achievements[id] = {Member(a, "percent", where).get<double>(),
                                         Member(a, "steps", where).get<std::int32_t>()};
         }
@@ -112,25 +120,27 @@ LocalGameAccount LocalGameAccount::FromJson(const std::string& text) {
             account.Scores[id] = score.get<std::int64_t>();
         }
         for (const auto& [name, game] : Member(root, "savedGames", "the account").items()) {
-            const std::string where = "saved game \"" + name + "\"";
+            const std::string where = "saved game \"" + engine::Excerpt(name) + "\"";
             LocalSavedGame& saved = account.SavedGames[name];
             saved.Description = Member(game, "description", where).get<std::string>();
             saved.PlayedMilliseconds = Member(game, "playedMilliseconds", where).get<std::int64_t>();
             saved.Bytes = FromHex(Member(game, "data", where).get<std::string>(), where);
         }
     } catch (const Json::exception& e) {
-        throw std::invalid_argument(std::string("a value has the wrong type (") + e.what() + ")");
+        throw std::invalid_argument("a value has the wrong type (" +
+                                    engine::Excerpt(e.what(), MessageExcerptLength) + ")");
     }
     return account;
 }
 
 LocalGameAccount LocalGameAccount::Load(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / FileName;
-    if (!engine::files::Exists(file)) {
-        return {};
-    }
     try {
-        return FromJson(engine::files::ReadText(file));
+        const std::optional<std::string> text = engine::files::ReadTextIfPresent(file);
+        if (!text) {
+            return {};
+        }
+        return FromJson(*text);
     } catch (const std::exception& damage) {
         std::string setAside = "it could not be moved aside";
         try {

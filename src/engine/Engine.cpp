@@ -137,6 +137,7 @@ SceneObject& Engine::Instantiate(const Template& objectTemplate, SceneObject* pa
     if (parent != nullptr) {
         root.SetParent(parent, false);
     }
+    assembly.Close();
     return root;
 }
 
@@ -144,16 +145,22 @@ Engine::Assembly::Assembly(Engine& engine) : _engine(engine) {
     ++_engine._assemblyDepth;
 }
 
-Engine::Assembly::~Assembly() noexcept(false) {
-    if (--_engine._assemblyDepth != 0) {
+void Engine::Assembly::Close() {
+    if (_closed) {
         return;
     }
-    if (std::uncaught_exceptions() <= _uncaught) {
+    _closed = true;
+    if (--_engine._assemblyDepth == 0) {
         _engine.FlushAssembly();
+    }
+}
+
+Engine::Assembly::~Assembly() {
+    if (_closed) {
         return;
     }
     try {
-        _engine.FlushAssembly();
+        Close();
     } catch (const std::exception& e) {
         Log::Error(std::string("Creating the assembled components failed: ") + e.what());
     }
@@ -540,6 +547,7 @@ void Engine::ProcessSceneLoad() {
     _activeScene = index;
     Assembly assembly(*this);
     _scenes[static_cast<std::size_t>(index)].build(*this);
+    assembly.Close();
 }
 
 void Engine::HoldSettingsWrites(bool hold) {

@@ -133,16 +133,18 @@ public:
     class Assembly {
     public:
         explicit Assembly(Engine& engine);
-        // The outermost assembly creates and enables what was added, and an error of an Awake
-        // reaches the code that closed it like any other error. While another error is already
-        // on its way out it is logged instead, since a second one would end the program.
-        ~Assembly() noexcept(false);
+        // Ends the assembly; the outermost one creates and enables what was added, and an error
+        // of an Awake reaches the caller like any other error.
+        void Close();
+        // An assembly left without Close (its scope ends early, by an error) is closed here; an
+        // error of an Awake is then logged, since nothing may throw out of a destructor.
+        ~Assembly();
         Assembly(const Assembly&) = delete;
         Assembly& operator=(const Assembly&) = delete;
 
     private:
         Engine& _engine;
-        int _uncaught = std::uncaught_exceptions();
+        bool _closed = false;
     };
     [[nodiscard]] bool IsAssembling() const {
         return _assemblyDepth > 0;

@@ -35,6 +35,7 @@ engine::SceneObject& SceneObjectPool::MakeOne() {
         auto& member = copy->AddComponent<PoolMember>();
         member.Pool = this;
         member.Index = _pool.size();
+        assembly.Close();
     }
     _pool.push_back(copy);
     return *copy;

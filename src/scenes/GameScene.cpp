@@ -7,7 +7,7 @@
 namespace tarvelle {
 
 void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
-    const engine::Engine::Assembly assembly(engine);
+    engine::Engine::Assembly assembly(engine);
     SceneReferences refs;
     // Components wake in the order they are added once the scene is built: the survivors first, so
     // the profile is loaded before the match controller reads the selected level; the opening level
@@ -26,6 +26,7 @@ void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
     BuildMenus(engine, refs, options);
     BuildMusic(engine, refs.mixer);
     WireScene(refs);
+    assembly.Close();
 }
 
 int RegisterGameScene(engine::Engine& engine, GameSceneOptions options) {

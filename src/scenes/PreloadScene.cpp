@@ -5,8 +5,9 @@
 namespace tarvelle {
 
 void BuildPreloadScene(engine::Engine& engine) {
-    const engine::Engine::Assembly assembly(engine);
+    engine::Engine::Assembly assembly(engine);
     engine.CreateObject("Preload").AddComponent<PreloadScript>();
+    assembly.Close();
 }
 
 } // namespace tarvelle

@@ -166,13 +166,15 @@ TEST(EngineTest, AnErrorOfAnAssembledAwakeReachesTheCallerAndDoesNotEndTheProgra
     Engine engine;
     bool reached = false;
     try {
-        const Engine::Assembly assembly(engine);
+        Engine::Assembly assembly(engine);
         engine.CreateObject("a").AddComponent<ThrowsOnAwake>();
+        assembly.Close();
     } catch (const FileError& e) {
         reached = std::string(e.what()).find("level_60.json") != std::string::npos;
     }
     EXPECT_TRUE(reached);
-    // While another error is on its way out, the Awake's error is logged instead.
+    // An assembly whose scope ends without Close (an error leaving it) closes in its destructor,
+    // which logs the Awake's error instead of throwing it.
     const ScopedLogCapture log;
     EXPECT_THROW(
         {
@@ -182,6 +184,10 @@ TEST(EngineTest, AnErrorOfAnAssembledAwakeReachesTheCallerAndDoesNotEndTheProgra
         },
         std::runtime_error);
     EXPECT_TRUE(log.Contains("level_60.json", LogLevel::Error));
+    EXPECT_NO_THROW({
+        const Engine::Assembly assembly(engine);
+        engine.CreateObject("c").AddComponent<ThrowsOnAwake>();
+    });
 }
 
 class Marker final : public Component {};

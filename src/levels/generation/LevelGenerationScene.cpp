@@ -11,7 +11,7 @@
 namespace tarvelle {
 
 LevelGenerationScene::LevelGenerationScene(engine::Engine& engine) {
-    const engine::Engine::Assembly assembly(engine);
+    engine::Engine::Assembly assembly(engine);
     engine::SceneObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.tag = std::string(engine::Camera::MainCameraTag);
     _camera = &cameraObject.AddComponent<engine::Camera>();
@@ -19,6 +19,7 @@ LevelGenerationScene::LevelGenerationScene(engine::Engine& engine) {
     _params = &builderObject.AddComponent<LevelGeneratorParams>();
     _builder = &builderObject.AddComponent<LevelBuilder>();
     _builder->_levelParams = _params;
+    assembly.Close();
 }
 
 } // namespace tarvelle

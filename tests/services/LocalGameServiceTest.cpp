@@ -230,6 +230,18 @@ TEST_F(LocalGameServiceTest, ADamagedAccountIsSetAsideAndANewOneUsed) {
     EXPECT_TRUE(setAside);
 }
 
+TEST_F(LocalGameServiceTest, AnAccountThatCannotBeStoredIsAnErrorAndPlayGoesOn) {
+    // The account's name is taken by a folder: every write of it fails.
+    std::filesystem::create_directories(AccountFile() / "taken");
+    engine::ScopedLogCapture log;
+    SignIn();
+    service->ReportScore(12, "board", nullptr);
+    Step(2);
+    EXPECT_TRUE(service->IsAuthenticated()) << "the account in memory goes on";
+    EXPECT_EQ(service->Account().Scores.at("board"), 12);
+    EXPECT_TRUE(log.Contains("could not be stored", engine::LogLevel::Error));
+}
+
 TEST(LocalGameServiceFormatTest, ScoresAreShownWithGroupedDigits) {
     struct Case {
         std::int64_t score;

@@ -67,7 +67,7 @@ void LocalGameService::Persist() {
         _account.Save(_folder);
     } catch (const engine::FileError& e) {
         // The account in memory stays right and is written again with the next change.
-        engine::Log::Warning(std::string("The game service account could not be stored: ") + e.what());
+        engine::Log::Error(std::string("The game service account could not be stored: ") + e.what());
     }
 }
 

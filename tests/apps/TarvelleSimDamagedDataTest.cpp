@@ -83,19 +83,31 @@ TEST_F(TarvelleSimDamagedDataTest, GeneratedLevelThatCannotBeStoredIsPlayedFromM
     }
 }
 
-TEST_F(TarvelleSimDamagedDataTest, GeneratedLevelIsPlayedFromMemoryInAReadOnlyDataFolder) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not hold for root";
+// Makes a folder take no more writes, or lets it take them again. Permissions do not hold for
+// root, so root marks the folder immutable instead (which holds for root too).
+bool SetReadOnly(const fs::path& folder, bool readOnly) {
+    if (::geteuid() != 0) {
+        fs::permissions(folder,
+                        readOnly ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all);
+        return true;
     }
+    const std::string command = std::string("chattr ") + (readOnly ? "+i " : "-i ") +
+                                testing::ShellQuoted(folder.string()) + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(TarvelleSimDamagedDataTest, GeneratedLevelIsPlayedFromMemoryInAReadOnlyDataFolder) {
     fs::create_directories(Data());
     // The tool stores the scenario's profile first; after that the folder takes no more writes.
     const testing::SimResult first = RunScenario(GeneratedLevelScenario, {"--data-dir", Data().string()});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     fs::remove_all(Data() / "Levels");
-    fs::permissions(Data(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (!SetReadOnly(Data(), true)) {
+        GTEST_SKIP() << "this file system cannot make a folder read-only for root (chattr +i failed)";
+    }
     const testing::SimResult result = RunScenario(
         R"({"level": 60, "start": false, "until": {"gameSeconds": 0.5}})", {"--data-dir", Data().string()});
-    fs::permissions(Data(), fs::perms::owner_all);
+    SetReadOnly(Data(), false);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(json::parse(result.out)["level"], 60);
     EXPECT_NE(result.err.find("The level 60 could not be stored"), std::string::npos) << result.err;

@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
+#include "presentation/BackgroundScript.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,6 +36,12 @@ void CameraController::Init(LevelController* levelController, const LevelData& l
 
 void CameraController::SetCamera() {
     engine::Camera& camera = RequireCamera();
+    Frame();
+    camera.orthographicSize = _pauseCameraSize;
+    Object().SetPosition({_levelBounds.center.x, _levelBounds.center.y, -10.0f});
+}
+
+void CameraController::Frame() {
     float minX = std::numeric_limits<float>::max();
     float minY = std::numeric_limits<float>::max();
     float maxX = std::numeric_limits<float>::lowest();
@@ -59,9 +66,23 @@ void CameraController::SetCamera() {
     _playCameraSize = aspect >= boundsAspect ? _levelBounds.size.y * 0.5f
                                              : boundsAspect / aspect * _levelBounds.size.y * 0.5f;
     _pauseCameraSize = _playCameraSize + Constants::PauseCameraZoom;
+    _framedScreen = screen;
+    _framed = true;
+}
 
+void CameraController::Refit() {
+    engine::Camera& camera = RequireCamera();
+    Frame();
     camera.orthographicSize = _pauseCameraSize;
-    Object().SetPosition({_levelBounds.center.x, _levelBounds.center.y, -10.0f});
+    if (auto* background = Object().GetComponentInChildren<BackgroundScript>()) {
+        background->ResizeSpriteToScreen();
+    }
+    const bool started =
+        _levelController != nullptr && _levelController->GetGameState() == GameState::Started;
+    camera.orthographicSize = started ? _playCameraSize : _pauseCameraSize;
+    _targetCameraSize = camera.orthographicSize;
+    _cameraSizeChanging = false;
+    t = 0.0f;
 }
 
 void CameraController::OnGameStateChange() {
@@ -73,6 +94,9 @@ void CameraController::OnGameStateChange() {
 }
 
 void CameraController::Update() {
+    if (_framed && GetEngine().GetScreen().Size() != _framedScreen) {
+        Refit();
+    }
     if (!_cameraSizeChanging) {
         return;
     }

@@ -35,6 +35,11 @@ protected:
 
 private:
     void SetCamera();
+    // The playing and paused sizes for the level on the screen as it is now.
+    void Frame();
+    // The screen changed its shape (a window resized, a phone turned): the level is framed for the new
+    // shape at once, and the background is sized again for the wider of the two views.
+    void Refit();
     engine::Camera& RequireCamera();
 
     LevelController* _levelController = nullptr;
@@ -47,6 +52,8 @@ private:
     float t = 0.0f;
     bool _firstInit = true;
     engine::Bounds _levelBounds;
+    engine::Vector2 _framedScreen;
+    bool _framed = false;
     engine::EventConnection _gameStateConnection;
 };
 

@@ -76,6 +76,28 @@ int ZoomFrames(MatchFixture& match, float target) {
     return frames;
 }
 
+TEST(CameraFramingTest, AScreenThatTurnsIsFramedAgainAndTheBackgroundCoversIt) {
+    auto match = OpenMatch(Rectangle());
+    match->Controller().PlayLevel();
+    match->RunGameSeconds(3.0);
+    ASSERT_FLOAT_EQ(MainCamera(*match).orthographicSize, 7.0f) << "zoomed in while the match runs";
+    engine::Screen& screen = match->engine->GetScreen();
+    std::swap(screen.width, screen.height); // 1280x720 turned to 720x1280
+    match->Step();
+    CameraController& camera = CameraOf(*match);
+    EXPECT_NEAR(camera.PlayCameraSize(), 10.0f / 14.0f / 0.5625f * 7.0f, 1e-4);
+    EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PlayCameraSize(), 1e-4)
+        << "the running view at once";
+    // The background covers the wider, paused view of the new shape.
+    const engine::Bounds cover = Background(*match).BackgroundRenderer()->WorldBounds();
+    const float pausedHalfWidth = camera.PauseCameraSize() * 720.0f / 1280.0f;
+    EXPECT_GE(cover.size.x * 0.5f, pausedHalfWidth - 1e-3f);
+    EXPECT_GE(cover.size.y * 0.5f, camera.PauseCameraSize() - 1e-3f);
+    match->Controller().PauseGame();
+    match->RunGameSeconds(3.0);
+    EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PauseCameraSize(), 1e-3);
+}
+
 TEST(CameraZoomTest, TakesTheSameWallTimeAtEveryGameSpeed) {
     std::vector<int> frames;
     for (const float speed : {0.75f, 3.0f}) {

@@ -431,50 +431,68 @@ void Engine::ValidateInvariants() const {
     };
     std::size_t componentCount = 0;
     std::size_t shapes = 0;
+    std::size_t withParent = 0;
+    std::size_t childEntries = 0;
+    // Each child entry marks its object with this pass's number, so an object listed twice is found
+    // without a search per object: this runs every frame of a debug build, over thousands of objects.
+    const std::uint64_t pass = ++_validationPass;
     for (const auto& owned : _objects) {
         const SceneObject& o = *owned;
-        const std::string name = "'" + o.name + "'";
+        const auto name = [&o] { return "'" + o.name + "'"; };
         if (o._dying) {
-            fail(name + " is still listed after its destruction");
+            fail(name() + " is still listed after its destruction");
         }
         if (_registry.Resolve(o._id) != &o) {
-            fail("the handle slot of " + name + " does not lead back to it");
+            fail("the handle slot of " + name() + " does not lead back to it");
         }
         if (o._parent != nullptr) {
+            ++withParent;
             if (_registry.Resolve(o._parent->_id) != o._parent) {
-                fail("the parent of " + name + " is not alive");
-            }
-            const auto& siblings = o._parent->_children;
-            if (std::count(siblings.begin(), siblings.end(), &o) != 1) {
-                fail(name + " is not listed once among its parent's children");
+                fail("the parent of " + name() + " is not alive");
             }
         }
         for (const SceneObject* child : o._children) {
             if (child->_parent != &o) {
-                fail("a child of " + name + " names another parent");
+                fail("a child of " + name() + " names another parent");
             }
+            if (child->_validationPass == pass) {
+                fail("'" + child->name + "' is not listed once among its parent's children");
+            }
+            child->_validationPass = pass;
+            ++childEntries;
         }
         const bool active = o._activeSelf && (o._parent == nullptr || o._parent->_activeInHierarchy);
         if (active != o._activeInHierarchy) {
-            fail("the activity of " + name + " does not follow its parents");
+            fail("the activity of " + name() + " does not follow its parents");
         }
         for (const auto& c : o._components) {
             ++componentCount;
             if (c->_object != &o) {
-                fail("a component of " + name + " names another object");
+                fail("a component of " + name() + " names another object");
             }
             if (_registry.Resolve(c->_id) != c.get()) {
-                fail("the handle slot of a component of " + name + " does not lead back to it");
+                fail("the handle slot of a component of " + name() + " does not lead back to it");
             }
             if (c->_engineIndex >= _components.size() || _components[c->_engineIndex] != c.get()) {
-                fail("a component of " + name + " is not in the update list where it says");
+                fail("a component of " + name() + " is not in the update list where it says");
             }
             if (c->_enabledCalled &&
                 (!c->_awoken || !c->_enabled || !o._activeInHierarchy || c->_destroyRequested)) {
-                fail("a component of " + name + " counts as enabled though it cannot be");
+                fail("a component of " + name() + " counts as enabled though it cannot be");
             }
             if (c->_enabledCalled && dynamic_cast<const CircleCollider2D*>(c.get()) != nullptr) {
                 ++shapes;
+            }
+        }
+    }
+    // Each child entry names its parent and none is there twice (checked above); with as many entries
+    // as objects that have a parent, every object is listed exactly once among its parent's children.
+    if (childEntries != withParent) {
+        for (const auto& other : _objects) {
+            const SceneObject& o = *other;
+            if (o._parent != nullptr &&
+                std::count(o._parent->_children.begin(), o._parent->_children.end(), &o) != 1) {
+                fail("'" + o.name + "' is not listed once among its parent's children");
             }
         }
     }

@@ -186,7 +186,9 @@ public:
     // While held, changed settings stay in memory (a running match never waits for the disk);
     // releasing lets the next frame's end write them.
     void HoldSettingsWrites(bool hold);
-    [[nodiscard]] bool SettingsWritesHeld() const { return _settingsWritesHeld; }
+    [[nodiscard]] bool SettingsWritesHeld() const {
+        return _settingsWritesHeld;
+    }
 
     // ----- services
     [[nodiscard]] Time& GetTime() {
@@ -318,6 +320,7 @@ private:
     std::array<std::string, 32> _layerNames;
     bool _settingsSaveFailed = false;
     bool _settingsWritesHeld = false;
+    mutable std::uint64_t _validationPass = 0; // numbers the passes of ValidateInvariants
     bool _settingsWriteDue = false;
     std::optional<double> _settingsDirtySince;
 };

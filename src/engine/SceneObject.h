@@ -6,6 +6,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -146,6 +147,7 @@ private:
     bool _destroyRequested = false;
     bool _dying = false; // its OnDestroy hooks ran; freed when the destruction step ends
     bool _surviveSceneLoad = false;
+    mutable std::uint64_t _validationPass = 0; // the engine's last check that saw it as a child
 };
 
 } // namespace tarvelle::engine

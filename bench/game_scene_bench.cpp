@@ -152,27 +152,10 @@ void Report(benchmark::State& state, BusyMatch& match, std::size_t allocations) 
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
-// Building the frame and handing it to GL: what the game's render step costs the CPU.
-void BM_GameSceneRender(benchmark::State& state) {
-    if (!platform::SdlWindow::DisplayAvailable()) {
-        state.SkipWithError("no display (run under Xvfb)");
-        return;
-    }
-    BusyMatch match;
-    match.Settle();
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::AllocationCount();
-        match.Renderer().Render(match.Engine());
-        allocations += bench::AllocationCount() - before;
-    }
-    Report(state, match, allocations);
-}
-BENCHMARK(BM_GameSceneRender)->Unit(benchmark::kMicrosecond);
-
-// A whole frame of the busy match: the game's step and its render, units kept in flight between
-// frames (the top-up is not measured).
-void BM_GameSceneFrame(benchmark::State& state) {
+// Settles the busy match, then measures `frame` (optionally preceded by untimed work) and reports
+// its allocations; skipped without a display.
+template <typename Untimed, typename Timed>
+void MeasureFrames(benchmark::State& state, Untimed untimed, Timed frame) {
     if (!platform::SdlWindow::DisplayAvailable()) {
         state.SkipWithError("no display (run under Xvfb)");
         return;
@@ -182,14 +165,31 @@ void BM_GameSceneFrame(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        match.TopUp();
+        untimed(match);
         state.ResumeTiming();
         const std::size_t before = bench::AllocationCount();
-        match.Engine().Step(Frame);
-        match.Renderer().Render(match.Engine());
+        frame(match);
         allocations += bench::AllocationCount() - before;
     }
     Report(state, match, allocations);
+}
+
+// Building the frame and handing it to GL: what the game's render step costs the CPU.
+void BM_GameSceneRender(benchmark::State& state) {
+    MeasureFrames(
+        state, [](BusyMatch&) {}, [](BusyMatch& match) { match.Renderer().Render(match.Engine()); });
+}
+BENCHMARK(BM_GameSceneRender)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the busy match: the game's step and its render, units kept in flight between
+// frames (the top-up is not measured).
+void BM_GameSceneFrame(benchmark::State& state) {
+    MeasureFrames(
+        state, [](BusyMatch& match) { match.TopUp(); },
+        [](BusyMatch& match) {
+            match.Engine().Step(Frame);
+            match.Renderer().Render(match.Engine());
+        });
 }
 BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -27,11 +27,11 @@ constexpr Color32 NeutralIcon{206, 214, 234, 255};
 // Where the bonus badge sits, clear of the shield ring.
 constexpr engine::Vector3 BadgePosition{0.64f, 0.64f, 0.0f};
 constexpr float BadgeSize = 0.5f;
-// The owner's shape mark hangs on the rim opposite the bonus badge, on a dark medallion that keeps
-// it apart from the units, which fly as bare shapes.
-constexpr engine::Vector3 OwnerMarkPosition{-0.5f, -0.5f, 0.0f};
-constexpr float OwnerMedallionSize = 0.62f;
-constexpr float OwnerMarkSize = 0.46f;
+// The owner's shape mark hangs just outside the shield ring, opposite the bonus badge, on a dark
+// medallion that keeps it apart from the units, which fly as bare shapes. It grows with the ring.
+constexpr engine::Vector3 OwnerMarkPosition{-0.66f, -0.66f, 0.0f};
+constexpr float OwnerMedallionSize = 0.64f;
+constexpr float OwnerMarkSize = 0.58f;
 constexpr Color32 OwnerMedallion{8, 10, 24, 240};
 // Neutral nodes of the packaged levels start with up to ten shields.
 constexpr int NeutralShieldMarks = 10;
@@ -172,7 +172,7 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
         visual._bonusIconOutlines[i] = art.bonusOutlines[i];
     }
 
-    SceneObject& ownerMark = engine.CreateObject("Owner Mark", &graphics);
+    SceneObject& ownerMark = engine.CreateObject("Owner Mark", &player);
     ownerMark.SetLocalPosition(OwnerMarkPosition);
     visual._ownerMarkBackdrop = &AddSprite(engine, "Medallion", ownerMark, art.disc, OwnerMedallionSize,
                                            SceneOrder::BonusOutline, OwnerMedallion);

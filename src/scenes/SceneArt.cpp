@@ -180,7 +180,7 @@ std::vector<Vector2> RegularPolygon(int corners, float radius, float startDegree
 Shape StarShape() {
     std::vector<Vector2> corners;
     for (int i = 0; i < 10; ++i) {
-        const float radius = i % 2 == 0 ? 24.0f : 10.5f;
+        const float radius = i % 2 == 0 ? 25.0f : 12.0f;
         const float a = (90.0f + 36.0f * static_cast<float>(i)) * Pi / 180.0f;
         corners.push_back({32.0f + radius * std::cos(a), 32.0f + radius * std::sin(a)});
     }
@@ -224,7 +224,7 @@ std::shared_ptr<Texture> UnitMark(const Shape& shape) {
     auto texture = Blank(64);
     TexturePainter p(*texture);
     p.FillGlow({32.0f, 32.0f}, 32.0f, 1.6f, WithAlpha(White, 120));
-    const Shape small = ScaledShape(shape, 0.8f);
+    const Shape small = ScaledShape(shape, 0.95f);
     FillShape(p, small, 3.0f, {14, 16, 30, 230});
     FillShape(p, small, 0.0f, White);
     return texture;

@@ -140,11 +140,7 @@ void NodeVisualizer::SetColor() {
         _playerKillParticles != nullptr) {
         _playerKillParticles->Play();
     }
-    ApplyOwnerLook();
-}
-
-void NodeVisualizer::RefreshColors() {
-    ApplyOwnerLook();
+    RefreshColors();
 }
 
 void NodeVisualizer::ShowOwnerMark(const PlayerController* owner) {
@@ -165,7 +161,7 @@ void NodeVisualizer::ShowOwnerMark(const PlayerController* owner) {
     }
 }
 
-void NodeVisualizer::ApplyOwnerLook() {
+void NodeVisualizer::RefreshColors() {
     const PlayerController* owner = _nodeController->Player();
     ShowOwnerMark(owner);
     if (owner != nullptr) {

@@ -126,7 +126,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void ApplyOwnerLook();
     void ShowOwnerMark(const PlayerController* owner);
     void UpdateOverflowEffect();
     void StartScaleChange(engine::Vector2 target);

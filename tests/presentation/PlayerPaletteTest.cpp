@@ -11,6 +11,7 @@
 #include "presentation/NodeVisualizer.h"
 #include "presentation/UnitOwnerMark.h"
 #include "scenes/ColorTable.h"
+#include "support/RecordingAnalyticsSink.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -135,6 +136,15 @@ TEST_F(PlayerPaletteTest, SwitchingInAMatchRedressesPlayersButKeepsIdsOwnersAndT
     EXPECT_EQ(Visual(6)._neutralCore->color, engine::Color(NeutralNodeColor));
     EXPECT_TRUE(match->engine->GetSettings().HasKey(PaletteKey));
     EXPECT_EQ(match->engine->GetSettings().GetInt(PaletteKey, 1), 0);
+}
+
+TEST_F(PlayerPaletteTest, AWonMatchStillReportsTheChosenColourByItsName) {
+    Open({{"PREF_COLOR", 3}, {PaletteKey, 1}});
+    testing::RecordingAnalyticsSink& recorded = testing::RecordingAnalyticsSink::InstallOnLiveService();
+    match->Controller().PlayLevel();
+    match->Controller().SkipLevel();
+    const std::vector<testing::RecordedEvent> expected{{"COLOR", {{"Color", std::string("Purple")}}}};
+    EXPECT_EQ(recorded.Named("COLOR"), expected);
 }
 
 TEST_F(PlayerPaletteTest, SwitchingPlaysNoConquestBurstOnNodesThatChangedHandsBefore) {

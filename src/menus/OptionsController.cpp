@@ -1,12 +1,24 @@
 #include "menus/OptionsController.h"
 
 #include "engine/SceneObject.h"
+#include "presentation/PlayerPalette.h"
 #include "profile/GameManager.h"
 
 namespace tarvelle {
 
+namespace {
+
+void SetShown(engine::SceneObject* button, bool shown) {
+    if (button != nullptr) {
+        button->SetActive(shown);
+    }
+}
+
+} // namespace
+
 void OptionsController::Start() {
     UpdateSoundButtons();
+    UpdatePaletteButtons();
 }
 
 void OptionsController::UpdateSoundButtons() {
@@ -23,6 +35,26 @@ void OptionsController::MuteSound() {
 void OptionsController::UnmuteSound() {
     GameManager::Require().UnmuteSounds();
     UpdateSoundButtons();
+}
+
+void OptionsController::UpdatePaletteButtons() {
+    const PlayerPalette* palette = PlayerPalette::Instance();
+    SetShown(_colorBlindPaletteOnBtn, palette != nullptr && !palette->ColorBlind());
+    SetShown(_colorBlindPaletteOffBtn, palette != nullptr && palette->ColorBlind());
+}
+
+void OptionsController::UseColorBlindPalette() {
+    if (PlayerPalette* palette = PlayerPalette::Instance()) {
+        palette->SetColorBlind(true);
+    }
+    UpdatePaletteButtons();
+}
+
+void OptionsController::UseStandardPalette() {
+    if (PlayerPalette* palette = PlayerPalette::Instance()) {
+        palette->SetColorBlind(false);
+    }
+    UpdatePaletteButtons();
 }
 
 } // namespace tarvelle

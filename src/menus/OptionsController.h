@@ -1,5 +1,5 @@
-// The sound switch of the options screen: one button to mute, one to unmute, only the one that
-// applies is shown.
+// The switches of the options screen: sound on or off, and the colour-blind palette on or off.
+// Each is a pair of buttons of which only the one that applies is shown.
 #pragma once
 
 #include "engine/Component.h"
@@ -17,10 +17,19 @@ public:
     engine::SceneObject* _unmuteSoundBtn = nullptr;
     // Shown while not muted.
     engine::SceneObject* _muteSoundBtn = nullptr;
+    // Shown while the standard palette is on; switches the colour-blind one on.
+    engine::SceneObject* _colorBlindPaletteOnBtn = nullptr;
+    // Shown while the colour-blind palette is on; switches back to the standard one.
+    engine::SceneObject* _colorBlindPaletteOffBtn = nullptr;
 
     void MuteSound();
     void UnmuteSound();
     void UpdateSoundButtons();
+
+    void UseColorBlindPalette();
+    void UseStandardPalette();
+    // Neither button shows in a scene without a palette to switch.
+    void UpdatePaletteButtons();
 
 protected:
     void Start() override;

@@ -11,6 +11,7 @@
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
 #include "presentation/BackgroundScript.h"
+#include "presentation/PlayerPalette.h"
 #include "presentation/PulseAnimation.h"
 #include "presentation/WaterAnimation.h"
 #include "profile/GameManager.h"
@@ -135,13 +136,37 @@ void NodeVisualizer::Init() {
 // ----- colours, shields, bonus
 
 void NodeVisualizer::SetColor() {
+    if (_nodeController->Player() != nullptr && _nodeController->PreviousOwner() != nullptr &&
+        _playerKillParticles != nullptr) {
+        _playerKillParticles->Play();
+    }
+    RefreshColors();
+}
+
+void NodeVisualizer::ShowOwnerMark(const PlayerController* owner) {
+    const PlayerPalette* palette = PlayerPalette::Instance();
+    const std::shared_ptr<const engine::Sprite> none;
+    const auto& mark = palette != nullptr ? palette->OwnerMarkSprite(owner) : none;
+    const bool shown = mark != nullptr;
+    if (_ownerMark != nullptr) {
+        SetShown(_ownerMark, shown);
+        if (shown) {
+            _ownerMark->sprite = mark;
+            _ownerMark->color = owner->Color.CoreColor;
+        }
+    }
+    SetShown(_ownerMarkBackdrop, shown);
+    if (_neutralCore != nullptr && palette != nullptr) {
+        _neutralCore->color = palette->NeutralColor();
+    }
+}
+
+void NodeVisualizer::RefreshColors() {
     const PlayerController* owner = _nodeController->Player();
+    ShowOwnerMark(owner);
     if (owner != nullptr) {
         SetShown(_playerGraphic, true);
         SetShown(_neutralGraphic, false);
-        if (_nodeController->PreviousOwner() != nullptr && _playerKillParticles != nullptr) {
-            _playerKillParticles->Play();
-        }
         const PlayerColor& c = owner->Color;
         _core->color = c.CoreColor;
         _liquid->color = c.LiquidColor;

@@ -26,6 +26,7 @@ namespace tarvelle {
 class BackgroundScript;
 class LevelController;
 class NodeController;
+class PlayerController;
 class PulseAnimation;
 
 class NodeVisualizer final : public engine::Component {
@@ -85,6 +86,11 @@ public:
     engine::SpriteRenderer* _neutralNodeBonusIcon = nullptr;
     LevelController* _levelController = nullptr;
     BackgroundScript* _backgroundScript = nullptr;
+    // The owner's shape mark of the colour-blind palette on its dark medallion (so it is not taken
+    // for a unit); both hidden otherwise. The neutral rim, which that palette greys.
+    engine::SpriteRenderer* _ownerMark = nullptr;
+    engine::SpriteRenderer* _ownerMarkBackdrop = nullptr;
+    engine::SpriteRenderer* _neutralCore = nullptr;
     // What the bobbing of later levels moves: the drawn parts, so the node's contact shape and
     // the place its units leave from stay put. The node's own object when unset.
     engine::SceneObject* _bobbingTarget = nullptr;
@@ -92,6 +98,9 @@ public:
     // ----- called by the node and subscribed to events
     void Init();
     void SetColor();
+    // The colours and marks of the current owner again, without the conquest burst: the look of
+    // the players changed, not the owner.
+    void RefreshColors();
     void SetWinParticlesColor();
     void DisplayShields();
     void DisplayByBonusType();
@@ -117,6 +126,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ShowOwnerMark(const PlayerController* owner);
     void UpdateOverflowEffect();
     void StartScaleChange(engine::Vector2 target);
     void ApplyOverflowSettings(float speed, float lifetime, float rate);

@@ -1,5 +1,9 @@
 #include "scenes/ColorTable.h"
 
+#include "engine/SceneObject.h"
+#include "presentation/PlayerPalette.h"
+#include "scenes/SceneArt.h"
+
 #include <cstdint>
 
 namespace tarvelle {
@@ -65,6 +69,30 @@ std::vector<PlayerColor> MakePlayerColors() {
         MakeSet(4, {64, 190, 90, 255}),  // Green
         MakeSet(5, {32, 196, 190, 255}), // Teal
     };
+}
+
+std::vector<PlayerColor> MakeColorBlindPlayerColors() {
+    return {
+        MakeSet(0, {240, 228, 66, 255}),  // yellow #F0E442
+        MakeSet(1, {0, 114, 178, 255}),   // blue #0072B2
+        MakeSet(2, {213, 94, 0, 255}),    // vermillion #D55E00
+        MakeSet(3, {204, 121, 167, 255}), // reddish purple #CC79A7
+        MakeSet(4, {0, 158, 115, 255}),   // bluish green #009E73
+        MakeSet(5, {86, 180, 233, 255}),  // sky blue #56B4E9
+    };
+}
+
+PlayerPalette& BuildPlayerPalette(engine::SceneObject& object, ColorSelector& colorSelector) {
+    const SceneArt& art = SceneArt::Get();
+    auto& palette = object.AddComponent<PlayerPalette>();
+    palette._colorSelector = &colorSelector;
+    palette._standardColors = MakePlayerColors();
+    palette._colorBlindColors = MakeColorBlindPlayerColors();
+    palette._standardNeutralColor = NeutralNodeColor;
+    palette._colorBlindNeutralColor = ColorBlindNeutralNodeColor;
+    palette._ownerMarks = art.ownerMarks;
+    palette._unitMarks = art.unitMarks;
+    return palette;
 }
 
 } // namespace tarvelle

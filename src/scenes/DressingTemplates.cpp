@@ -10,6 +10,7 @@
 #include "presentation/EdgeController.h"
 #include "presentation/NodeConquerAnimDestruct.h"
 #include "presentation/SizeRandomizer.h"
+#include "presentation/UnitOwnerMark.h"
 #include "scenes/SceneArt.h"
 #include "scenes/SceneOrder.h"
 
@@ -48,6 +49,7 @@ void BuildUnitDrop(engine::Engine& engine, SceneObject& unit) {
     auto& sprite = drop.AddComponent<engine::SpriteRenderer>();
     sprite.sprite = SceneArt::Get().unitDrop;
     sprite.sortingOrder = SceneOrder::Units;
+    unit.AddComponent<UnitOwnerMark>()._drop = &sprite;
 }
 
 SceneObject& MakeUnitDeadParticleObject(engine::Engine& engine) {

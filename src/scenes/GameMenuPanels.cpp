@@ -224,12 +224,14 @@ struct Builder {
 
     void OptionsPanel() {
         GameMenuController* m = &menu;
-        Modal modal = AddModal(engine, canvas, "Options Panel", {600.0f, 600.0f}, "Options");
+        // As tall as a card can be on every screen: five rows of switches and links.
+        Modal modal = AddModal(engine, canvas, "Options Panel", {600.0f, panels::ShortSideUnits}, "Options");
         SceneObject& card = *modal.card;
-        AddIconButton(engine, card, "OptionsCloseButton", Pinned({1.0f, 1.0f}, {-62.0f, -62.0f}, Round),
+        AddIconButton(engine, card, "OptionsCloseButton", Pinned({1.0f, 1.0f}, {-58.0f, -58.0f}, Round),
                       Icon::Close, [m] { m->CloseOptions(); });
-        auto cell = [](int column, int row) {
-            return Offset({column == 0 ? -138.0f : 138.0f, 130.0f - 108.0f * static_cast<float>(row)}, Cell);
+        auto rowY = [](int row) { return 156.0f - 104.0f * static_cast<float>(row); };
+        auto cell = [rowY](int column, int row) {
+            return Offset({column == 0 ? -138.0f : 138.0f, rowY(row)}, Cell);
         };
         auto& options = card.AddComponent<OptionsController>();
         options._muteSoundBtn = &AddIconButton(
@@ -241,14 +243,26 @@ struct Builder {
                  engine, card, "UnmuteButton", cell(0, 0), Icon::SoundOff,
                  [&options] { options.UnmuteSound(); }, ButtonLook::Secondary, "Sound off")
                  .Object();
+        // The palette switch says what it switches in full, so it takes a whole row.
+        const panels::Placement paletteRow = Offset({0.0f, rowY(1)}, {540.0f, Cell.y});
+        options._colorBlindPaletteOnBtn = &AddIconButton(
+                                               engine, card, "ColorBlindPaletteOnButton", paletteRow,
+                                               Icon::Shapes, [&options] { options.UseColorBlindPalette(); },
+                                               ButtonLook::Secondary, "Colour-blind mode: off")
+                                               .Object();
+        options._colorBlindPaletteOffBtn =
+            &AddIconButton(
+                 engine, card, "ColorBlindPaletteOffButton", paletteRow, Icon::Shapes,
+                 [&options] { options.UseStandardPalette(); }, ButtonLook::Secondary, "Colour-blind mode: on")
+                 .Object();
         AddIconButton(
             engine, card, "AchievementsButton", cell(1, 0), Icon::Trophy, [m] { m->SignIntoPlayGames(); },
             ButtonLook::Secondary, "Trophies");
         AddIconButton(
-            engine, card, "LeaderboardButton", cell(0, 1), Icon::Leaderboard, [m] { m->ShowLeaderboard(); },
+            engine, card, "LeaderboardButton", cell(0, 2), Icon::Leaderboard, [m] { m->ShowLeaderboard(); },
             ButtonLook::Secondary, "Ranking");
         AddIconButton(
-            engine, card, "SavedGamesButton", cell(1, 1), Icon::Cloud,
+            engine, card, "SavedGamesButton", cell(1, 2), Icon::Cloud,
             [] {
                 // The authenticator that survived the first scene, not this scene's copy. The list
                 // needs a signed-in player, so a signed-out one is asked first, as the other
@@ -272,20 +286,17 @@ struct Builder {
             },
             ButtonLook::Secondary, "Saves");
         AddIconButton(
-            engine, card, "WebsiteButton", cell(0, 2), Icon::Web, [m] { m->ShowWebLink(); },
+            engine, card, "WebsiteButton", cell(0, 3), Icon::Web, [m] { m->ShowWebLink(); },
             ButtonLook::Secondary, "Website");
         AddIconButton(
-            engine, card, "MusicCreditButton", cell(1, 2), Icon::Music, [m] { m->ShowMusicWebLink(); },
+            engine, card, "MusicCreditButton", cell(1, 3), Icon::Music, [m] { m->ShowMusicWebLink(); },
             ButtonLook::Secondary, "Music");
         AddIconButton(
-            engine, card, "MoreGamesButton", cell(0, 3), Icon::MoreGames, [m] { m->ShowMoreGames(); },
+            engine, card, "MoreGamesButton", cell(0, 4), Icon::MoreGames, [m] { m->ShowMoreGames(); },
             ButtonLook::Secondary, "More games");
         AddIconButton(
-            engine, card, "QuitButton", cell(1, 3), Icon::Power, [m] { m->OpenQuitGamePanel(); },
+            engine, card, "QuitButton", cell(1, 4), Icon::Power, [m] { m->OpenQuitGamePanel(); },
             ButtonLook::Danger, "Quit");
-        AddLabel(engine, card, "Credits", Pinned({0.5f, 0.0f}, {0.0f, 34.0f}, {540.0f, 36.0f}),
-                 "Tarvelle - a game of nodes and nerve", 22)
-            .color = Palette::MutedText;
         menu._creditsPanel = modal.root;
     }
 

@@ -61,6 +61,9 @@ void BuildSelectors(Engine& engine, SceneReferences& refs) {
     auto& colorSelector = selectors.AddComponent<ColorSelector>();
     colorSelector.PlayerColors = MakePlayerColors();
     refs.colorSelector.Set(colorSelector);
+    // After the colour selector and before the match controller: it puts the chosen palette into
+    // the colour table before the players are dressed from it.
+    BuildPlayerPalette(selectors, colorSelector);
     refs.bonusNodeTutorialPanel.Set(selectors.AddComponent<BonusNodeTutorialPanel>());
 }
 

@@ -9,6 +9,7 @@
 #include "presentation/NodeBackground.h"
 #include "presentation/NodeVisualizer.h"
 #include "presentation/PulseAnimation.h"
+#include "scenes/ColorTable.h"
 #include "scenes/SceneArt.h"
 #include "scenes/SceneOrder.h"
 
@@ -22,11 +23,16 @@ using engine::Color32;
 using engine::SceneObject;
 using engine::SpriteRenderer;
 
-constexpr Color32 NeutralRim{172, 184, 212, 255};
 constexpr Color32 NeutralIcon{206, 214, 234, 255};
 // Where the bonus badge sits, clear of the shield ring.
 constexpr engine::Vector3 BadgePosition{0.64f, 0.64f, 0.0f};
 constexpr float BadgeSize = 0.5f;
+// The owner's shape mark hangs just outside the shield ring, opposite the bonus badge, on a dark
+// medallion that keeps it apart from the units, which fly as bare shapes. It grows with the ring.
+constexpr engine::Vector3 OwnerMarkPosition{-0.66f, -0.66f, 0.0f};
+constexpr float OwnerMedallionSize = 0.64f;
+constexpr float OwnerMarkSize = 0.58f;
+constexpr Color32 OwnerMedallion{8, 10, 24, 240};
 // Neutral nodes of the packaged levels start with up to ten shields.
 constexpr int NeutralShieldMarks = 10;
 
@@ -145,7 +151,8 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
     // ----- a neutral node
     SceneObject& neutral = engine.CreateObject("Neutral Graphic", &graphics);
     visual._neutralGraphic = &neutral;
-    AddSprite(engine, "Neutral Core", neutral, art.coreRing, 1.0f, SceneOrder::Core, NeutralRim);
+    visual._neutralCore =
+        &AddSprite(engine, "Neutral Core", neutral, art.coreRing, 1.0f, SceneOrder::Core, NeutralNodeColor);
     SceneObject& neutralRing = engine.CreateObject("Neutral Shields", &neutral);
     visual._neutralShields = AddShieldRing(engine, neutralRing, NeutralShieldMarks);
     SceneObject& neutralBadge = engine.CreateObject("Neutral Badge", &neutral);
@@ -164,6 +171,15 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
         visual._bonusIconBackgrounds[i] = art.bonusBackgrounds[i];
         visual._bonusIconOutlines[i] = art.bonusOutlines[i];
     }
+
+    SceneObject& ownerMark = engine.CreateObject("Owner Mark", &player);
+    ownerMark.SetLocalPosition(OwnerMarkPosition);
+    visual._ownerMarkBackdrop = &AddSprite(engine, "Medallion", ownerMark, art.disc, OwnerMedallionSize,
+                                           SceneOrder::BonusOutline, OwnerMedallion);
+    visual._ownerMark =
+        &AddSprite(engine, "Mark", ownerMark, art.ownerMarks.front(), OwnerMarkSize, SceneOrder::BonusIcon);
+    visual._ownerMarkBackdrop->Object().SetActive(false);
+    visual._ownerMark->Object().SetActive(false);
 
     visual._nodeInitAnimation =
         &AddSprite(engine, "Init Animation", graphics, art.softRing, 1.75f, SceneOrder::Core);

@@ -153,12 +153,80 @@ Shape ShieldShape() {
     return {{{32.0f, 8.0f}, {49.0f, 24.0f}, {51.0f, 50.0f}, {32.0f, 57.0f}, {13.0f, 50.0f}, {15.0f, 24.0f}}};
 }
 
+void FillShape(TexturePainter& p, const Shape& shape, float grow, Color32 color) {
+    for (const auto& polygon : shape) {
+        p.FillPolygon(grow > 0.0f ? Grown(polygon, grow) : polygon, color);
+    }
+}
+
 std::shared_ptr<Texture> PaintShape(const Shape& shape, float grow) {
     auto texture = Blank(64);
     TexturePainter p(*texture);
-    for (const auto& polygon : shape) {
-        p.FillPolygon(grow > 0.0f ? Grown(polygon, grow) : polygon, White);
+    FillShape(p, shape, grow, White);
+    return texture;
+}
+
+// Owner marks on the same 64-pixel square, centred, of about the same area so none looks heavier.
+std::vector<Vector2> RegularPolygon(int corners, float radius, float startDegrees, float centreY = 32.0f) {
+    std::vector<Vector2> out;
+    for (int i = 0; i < corners; ++i) {
+        const float a =
+            (startDegrees + 360.0f * static_cast<float>(i) / static_cast<float>(corners)) * Pi / 180.0f;
+        out.push_back({32.0f + radius * std::cos(a), centreY + radius * std::sin(a)});
     }
+    return out;
+}
+
+Shape StarShape() {
+    std::vector<Vector2> corners;
+    for (int i = 0; i < 10; ++i) {
+        const float radius = i % 2 == 0 ? 25.0f : 12.0f;
+        const float a = (90.0f + 36.0f * static_cast<float>(i)) * Pi / 180.0f;
+        corners.push_back({32.0f + radius * std::cos(a), 32.0f + radius * std::sin(a)});
+    }
+    return {corners};
+}
+
+// A plus turned by 45 degrees, so it is not mistaken for the production bonus icon.
+Shape SaltireShape() {
+    Shape plus = PlusShape();
+    constexpr float Turn = 0.25f * Pi;
+    for (Vector2& v : plus.front()) {
+        const Vector2 d{v.x - 32.0f, (v.y - 32.0f)};
+        v = {32.0f + d.x * std::cos(Turn) - d.y * std::sin(Turn),
+             32.0f + d.x * std::sin(Turn) + d.y * std::cos(Turn)};
+    }
+    return plus;
+}
+
+std::array<Shape, SceneArt::OwnerMarkCount> OwnerShapes() {
+    // The triangle sits a little low, so its tip and its base keep the same room to the edge.
+    return {Shape{RegularPolygon(40, 19.0f, 0.0f)},
+            Shape{RegularPolygon(3, 26.0f, 90.0f, 29.0f)},
+            Shape{RegularPolygon(4, 24.0f, 45.0f)},
+            Shape{RegularPolygon(4, 24.0f, 0.0f)},
+            StarShape(),
+            SaltireShape()};
+}
+
+Shape ScaledShape(Shape shape, float factor) {
+    for (auto& polygon : shape) {
+        for (Vector2& v : polygon) {
+            v = {32.0f + (v.x - 32.0f) * factor, 32.0f + (v.y - 32.0f) * factor};
+        }
+    }
+    return shape;
+}
+
+// A unit in its owner's shape: a soft halo, a dark rim that keeps the outline sharp on any light,
+// and the white shape the owner's colour tints.
+std::shared_ptr<Texture> UnitMark(const Shape& shape) {
+    auto texture = Blank(64);
+    TexturePainter p(*texture);
+    p.FillGlow({32.0f, 32.0f}, 32.0f, 1.6f, WithAlpha(White, 120));
+    const Shape small = ScaledShape(shape, 0.95f);
+    FillShape(p, small, 3.0f, {14, 16, 30, 230});
+    FillShape(p, small, 0.0f, White);
     return texture;
 }
 
@@ -249,6 +317,13 @@ SceneArt Paint() {
         art.bonusOutlines[i + 1] =
             MakeSprite(std::string(names[i]) + " Outline", PaintShape(shapes[i], 4.0f));
     }
+    const char* markNames[] = {"Circle", "Triangle", "Square", "Diamond", "Star", "Saltire"};
+    const auto ownerShapes = OwnerShapes();
+    for (std::size_t i = 0; i < SceneArt::OwnerMarkCount; ++i) {
+        const std::string name = std::string(markNames[i]) + " Mark";
+        art.ownerMarks[i] = MakeSprite(name, PaintShape(ownerShapes[i], 0.0f));
+        art.unitMarks[i] = MakeSprite(name + " Unit", UnitMark(ownerShapes[i]));
+    }
     constexpr int SkySize = 128;
     art.backgrounds = {
         MakeSprite("Sky Night", Sky(SkySize, {7, 10, 24, 255}, {18, 26, 56, 255},
@@ -299,6 +374,10 @@ int SceneArt::AtlasPixels() const {
     for (std::size_t i = 0; i < bonusBackgrounds.size(); ++i) {
         add(bonusBackgrounds[i]);
         add(bonusOutlines[i]);
+    }
+    for (std::size_t i = 0; i < OwnerMarkCount; ++i) {
+        add(ownerMarks[i]);
+        add(unitMarks[i]);
     }
     for (const SpritePtr& s : backgrounds) {
         add(s);

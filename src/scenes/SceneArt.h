@@ -38,6 +38,12 @@ struct SceneArt {
     // Indexed by bonus type 0..3; 0 (no bonus) has no picture.
     std::array<SpritePtr, 4> bonusBackgrounds;
     std::array<SpritePtr, 4> bonusOutlines;
+    // The shape that marks an owner with the colour-blind palette, indexed by colour set ID 0..5:
+    // circle, triangle, square, diamond, star, saltire; the unit mark is the same shape with a soft
+    // halo and a dark rim.
+    static constexpr std::size_t OwnerMarkCount = 6;
+    std::array<SpritePtr, OwnerMarkCount> ownerMarks;
+    std::array<SpritePtr, OwnerMarkCount> unitMarks;
     std::vector<SpritePtr> backgrounds;
     std::vector<engine::Color> backgroundTints;
     std::shared_ptr<const engine::Material> edgeDefault;

@@ -49,6 +49,8 @@ enum class Icon {
     Cloud,
     Power,
     Knob,
+    // A circle, a triangle and a square: players told apart by shape (the colour-blind palette).
+    Shapes,
 };
 
 // A box of the given size in canvas units with round corners; boxes of one size and style share a

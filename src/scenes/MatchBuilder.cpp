@@ -5,7 +5,6 @@
 #include "levels/LevelGeneratorParams.h"
 #include "match/LevelController.h"
 #include "match/SceneObjectPool.h"
-#include "menus/BonusNodeTutorialPanel.h"
 #include "menus/ColorSelector.h"
 #include "scenes/ColorTable.h"
 #include "scenes/DressingTemplates.h"
@@ -61,7 +60,6 @@ void BuildSelectors(Engine& engine, SceneReferences& refs) {
     auto& colorSelector = selectors.AddComponent<ColorSelector>();
     colorSelector.PlayerColors = MakePlayerColors();
     refs.colorSelector.Set(colorSelector);
-    refs.bonusNodeTutorialPanel.Set(selectors.AddComponent<BonusNodeTutorialPanel>());
 }
 
 void BuildInput(Engine& engine, SceneReferences& refs) {

@@ -1,6 +1,5 @@
 #include "menus/BonusNodeSelector.h"
 
-#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
@@ -9,16 +8,8 @@
 namespace tarvelle {
 
 void BonusNodeSelector::Start() {
-    const engine::Settings& settings = GetEngine().GetSettings();
-    if (settings.HasKey(Constants::BonusNodeActivationPreffered)) {
-        _enabledBonusNodes = settings.GetInt(Constants::BonusNodeActivationPreffered);
-    }
-    _levelChangeConnection = _levelController->OnLevelChange.Connect([this] { OnLevelChange(); });
+    StartWith(Constants::BonusNodeActivationPreffered, _enabledBonusNodes);
     DisplayButton();
-}
-
-void BonusNodeSelector::OnDestroy() {
-    _levelChangeConnection.Disconnect();
 }
 
 bool BonusNodeSelector::IsFeatureAvailable() const {
@@ -26,15 +17,11 @@ bool BonusNodeSelector::IsFeatureAvailable() const {
 }
 
 void BonusNodeSelector::DisplayButton() {
-    const bool available = IsFeatureAvailable();
-    for (engine::Button* toggle : _bonusNodesToggle) {
-        toggle->Object().SetActive(available);
-    }
-    SetAllShown(_off, _enabledBonusNodes == 0);
-    SetAllShown(_on, _enabledBonusNodes == 1);
+    ShowSwitches(_bonusNodesToggle, _off, _on, _enabledBonusNodes);
 }
 
 void BonusNodeSelector::OnLevelChange() {
+    // Every level change onto level 15 announces the feature; nothing is stored.
     if (_levelController->GetActualLevelId() == _minLevel) {
         SetShown(_popup, true);
     }
@@ -47,30 +34,18 @@ void BonusNodeSelector::OnLevelChange() {
 }
 
 void BonusNodeSelector::ToggleBonusNodeActivation() {
-    if (_levelController->GetGameState() == GameState::Paused) {
-        SetShown(_confirmPanel, true);
-        return;
+    if (!AskedWhilePaused()) {
+        ToggleBonusNodeActivationConfirmed(false);
     }
-    ToggleBonusNodeActivationConfirmed(false);
 }
 
 void BonusNodeSelector::ToggleBonusNodeActivationConfirmed(bool restartRequired) {
-    _enabledBonusNodes = _enabledBonusNodes == 0 ? 1 : 0;
-    GetEngine().GetSettings().SetInt(Constants::BonusNodeActivationPreffered, _enabledBonusNodes);
+    Flip(Constants::BonusNodeActivationPreffered, _enabledBonusNodes);
     DisplayButton();
     if (restartRequired) {
         _levelController->RestartLevel();
     }
     _levelController->UpdateBonusNodeFeatureActivation();
-}
-
-void BonusNodeSelector::HideConfirmPanel() {
-    SetShown(_popup, false);
-    SetShown(_confirmPanel, false);
-}
-
-void BonusNodeSelector::ClosePopup() {
-    HideConfirmPanel();
 }
 
 } // namespace tarvelle

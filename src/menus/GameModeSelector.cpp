@@ -1,6 +1,5 @@
 #include "menus/GameModeSelector.h"
 
-#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
@@ -9,16 +8,8 @@
 namespace tarvelle {
 
 void GameModeSelector::Start() {
-    const engine::Settings& settings = GetEngine().GetSettings();
-    if (settings.HasKey(Constants::GameModePreffered)) {
-        _selectedGameMode = settings.GetInt(Constants::GameModePreffered);
-    }
-    _levelChangeConnection = _levelController->OnLevelChange.Connect([this] { OnLevelChange(); });
+    StartWith(Constants::GameModePreffered, _selectedGameMode);
     DisplayButton();
-}
-
-void GameModeSelector::OnDestroy() {
-    _levelChangeConnection.Disconnect();
 }
 
 bool GameModeSelector::IsFeatureAvailable() const {
@@ -35,12 +26,7 @@ bool GameModeSelector::IsFeatureAvailable() const {
 }
 
 void GameModeSelector::DisplayButton() {
-    const bool available = IsFeatureAvailable();
-    for (engine::Button* toggle : _gameModeToggle) {
-        toggle->Object().SetActive(available);
-    }
-    SetAllShown(_single, _selectedGameMode == 0);
-    SetAllShown(_dual, _selectedGameMode == 1);
+    ShowSwitches(_gameModeToggle, _single, _dual, _selectedGameMode);
 }
 
 void GameModeSelector::OnLevelChange() {
@@ -61,16 +47,13 @@ void GameModeSelector::OnLevelChange() {
 }
 
 void GameModeSelector::ToggleGameMode() {
-    if (_levelController->GetGameState() == GameState::Paused) {
-        SetShown(_confirmPanel, true);
-        return;
+    if (!AskedWhilePaused()) {
+        ToggleGameModeConfirmed(false);
     }
-    ToggleGameModeConfirmed(false);
 }
 
 void GameModeSelector::ToggleGameModeConfirmed(bool restartRequired) {
-    _selectedGameMode = _selectedGameMode == 0 ? 1 : 0;
-    GetEngine().GetSettings().SetInt(Constants::GameModePreffered, _selectedGameMode);
+    Flip(Constants::GameModePreffered, _selectedGameMode);
     DisplayButton();
     if (restartRequired) {
         _levelController->RestartLevel();
@@ -80,15 +63,6 @@ void GameModeSelector::ToggleGameModeConfirmed(bool restartRequired) {
     } else {
         _levelController->SetSingleMode();
     }
-}
-
-void GameModeSelector::HideConfirmPanel() {
-    SetShown(_popup, false);
-    SetShown(_confirmPanel, false);
-}
-
-void GameModeSelector::ClosePopup() {
-    HideConfirmPanel();
 }
 
 } // namespace tarvelle

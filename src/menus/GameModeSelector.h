@@ -3,22 +3,14 @@
 // unlock once.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/EventList.h"
+#include "menus/FeatureSelector.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace tarvelle::engine {
-class Button;
-class SceneObject;
-} // namespace tarvelle::engine
-
 namespace tarvelle {
 
-class LevelController;
-
-class GameModeSelector final : public engine::Component {
+class GameModeSelector final : public FeatureSelector {
 public:
     static constexpr std::int32_t _minLevel = 30;
 
@@ -26,30 +18,23 @@ public:
     std::vector<engine::SceneObject*> _single;
     std::vector<engine::SceneObject*> _dual;
     std::vector<engine::Button*> _gameModeToggle;
-    LevelController* _levelController = nullptr;
-    engine::SceneObject* _popup = nullptr;
-    engine::SceneObject* _confirmPanel = nullptr;
 
     // ----- handlers bound to the panels
     void ToggleGameMode();
     void ToggleGameModeConfirmed(bool restartRequired);
-    void HideConfirmPanel();
-    void ClosePopup();
 
-    [[nodiscard]] bool IsFeatureAvailable() const;
+    [[nodiscard]] bool IsFeatureAvailable() const override;
     // 0 single, 1 dual.
     [[nodiscard]] std::int32_t SelectedGameMode() const { return _selectedGameMode; }
 
 protected:
     void Start() override;
-    void OnDestroy() override;
+    void OnLevelChange() override;
 
 private:
-    void OnLevelChange();
     void DisplayButton();
 
     std::int32_t _selectedGameMode = 0;
-    engine::EventConnection _levelChangeConnection;
 };
 
 } // namespace tarvelle

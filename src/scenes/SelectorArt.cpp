@@ -90,42 +90,35 @@ void Paint(TexturePainter& p, Picture picture) {
     }
 }
 
-SpritePtr MakeSprite(const char* name, std::shared_ptr<Texture> texture) {
-    texture->name = name;
-    return std::make_shared<const engine::Sprite>(name, std::move(texture));
+// Each picture is painted once per process, on a square of the given side, and then shared.
+template <typename Key, typename PaintFunction> SpritePtr Cached(Key key, int side, PaintFunction paint) {
+    static std::mutex mutex;
+    static std::map<Key, SpritePtr> pictures;
+    const std::lock_guard lock(mutex);
+    SpritePtr& sprite = pictures[key];
+    if (!sprite) {
+        auto texture = std::make_shared<Texture>(side, side, Color32{255, 255, 255, 0});
+        TexturePainter painter(*texture);
+        paint(painter);
+        texture->name = "selector picture";
+        sprite = std::make_shared<const engine::Sprite>("selector picture", std::move(texture));
+    }
+    return sprite;
 }
 
 } // namespace
 
 SpritePtr Get(Picture picture) {
-    static std::mutex mutex;
-    static std::map<Picture, SpritePtr> pictures;
-    const std::lock_guard lock(mutex);
-    SpritePtr& sprite = pictures[picture];
-    if (!sprite) {
-        auto texture = std::make_shared<Texture>(IconSize, IconSize, Color32{255, 255, 255, 0});
-        TexturePainter painter(*texture);
-        Paint(painter, picture);
-        sprite = MakeSprite("selector icon", std::move(texture));
-    }
-    return sprite;
+    return Cached(picture, IconSize, [picture](TexturePainter& p) { Paint(p, picture); });
 }
 
 SpritePtr BonusBadge(NodeBonusType bonus) {
-    static std::mutex mutex;
-    static std::map<NodeBonusType, SpritePtr> badges;
-    const std::lock_guard lock(mutex);
-    SpritePtr& sprite = badges[bonus];
-    if (!sprite) {
-        auto texture = std::make_shared<Texture>(BadgeSize, BadgeSize, Color32{255, 255, 255, 0});
-        TexturePainter painter(*texture);
+    return Cached(bonus, BadgeSize, [bonus](TexturePainter& p) {
         const float half = static_cast<float>(BadgeSize) * 0.5f;
-        painter.FillGlow({half, half}, half, 1.8f, {150, 200, 255, 70});
-        SceneArt::PaintBonusShape(painter, bonus, BadgeScale, SceneArt::BonusOutlineGrowth, White);
-        SceneArt::PaintBonusShape(painter, bonus, BadgeScale, 0.0f, BadgeFace);
-        sprite = MakeSprite("bonus badge", std::move(texture));
-    }
-    return sprite;
+        p.FillGlow({half, half}, half, 1.8f, {150, 200, 255, 70});
+        SceneArt::PaintBonusShape(p, bonus, BadgeScale, SceneArt::BonusOutlineGrowth, White);
+        SceneArt::PaintBonusShape(p, bonus, BadgeScale, 0.0f, BadgeFace);
+    });
 }
 
 } // namespace tarvelle::selectorart

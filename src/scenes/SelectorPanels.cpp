@@ -51,6 +51,10 @@ constexpr std::array<float, 3> SliderHeights{120.0f, 108.0f, 96.0f};
 constexpr Vector2 Round{96.0f, 96.0f};
 constexpr Vector2 Half{232.0f, 96.0f};
 constexpr Vector2 Swatch{112.0f, 112.0f};
+constexpr Vector2 ExplanationSize{560.0f, 480.0f};
+// The menus' card corners, and the opaque dark the cards of this file are backed with.
+constexpr float CardRadius = 30.0f;
+constexpr engine::Color CardBacking{0.07f, 0.08f, 0.12f, 1.0f};
 
 // Landscape places in the bottom right corner: the colour button at the corner, the bonus switch
 // above it and the start-mode switch beside that.
@@ -96,9 +100,25 @@ struct SelectorBuilder {
         return panels::AddButton(engine, dock, name, Offset({}, ItemSize), "", std::move(onClick));
     }
 
-    // A card over a dimmed screen with a title at the top; hidden until shown.
+    // A card over a dimmed screen; hidden until shown. These cards open over other screens (the
+    // pause panel, the bonus explanation), so an opaque backing keeps those from showing through.
+    panels::ModalPanel Modal(const std::string& name, Vector2 size) {
+        SceneObject& root = panels::AddGroup(engine, canvas, name, panels::Stretch());
+        panels::AddDim(engine, root, name + " Dim");
+        auto& backing = panels::AddGroup(engine, root, name + " Backing", panels::Centred({0.5f, 0.5f}, size))
+                            .AddComponent<engine::Image>();
+        backing.sprite = ui::RoundedBox(size, CardRadius, ui::BoxStyle::Button);
+        backing.color = CardBacking;
+        SceneObject& card =
+            panels::AddPanel(engine, root, name + " Card", panels::Centred({0.5f, 0.5f}, size));
+        card.SetActive(true);
+        root.SetActive(false);
+        return {root, card};
+    }
+
+    // A modal card with a title at the top.
     panels::ModalPanel Card(const std::string& name, Vector2 size, const std::string& title, float titleY) {
-        const panels::ModalPanel modal = panels::AddModalPanel(engine, canvas, name, size);
+        const panels::ModalPanel modal = Modal(name, size);
         panels::AddLabel(engine, modal.card, "Title",
                          Pinned({0.5f, 1.0f}, {0.0f, titleY}, {size.x - 80.0f, 56.0f}), title, 40);
         return modal;
@@ -113,11 +133,12 @@ struct SelectorBuilder {
     SceneObject& UnlockPopup(const std::string& name, selectorart::SpritePtr picture,
                              const std::string& title, const std::string& line, const char* okName,
                              std::function<void()> close) {
-        constexpr Vector2 Size{560.0f, 440.0f};
-        const panels::ModalPanel modal = Card(name, Size, title, -196.0f);
-        AddPicture(modal.card, "Picture", Pinned({0.5f, 1.0f}, {0.0f, -96.0f}, {120.0f, 120.0f}),
+        // The size of the bonus explanation, which the popup of level 15 covers.
+        constexpr Vector2 Size = ExplanationSize;
+        const panels::ModalPanel modal = Card(name, Size, title, -214.0f);
+        AddPicture(modal.card, "Picture", Pinned({0.5f, 1.0f}, {0.0f, -104.0f}, {130.0f, 130.0f}),
                    std::move(picture), Palette::Accent);
-        AddLine(modal.card, Pinned({0.5f, 1.0f}, {0.0f, -270.0f}, {Size.x - 80.0f, 80.0f}), line);
+        AddLine(modal.card, Pinned({0.5f, 1.0f}, {0.0f, -294.0f}, {Size.x - 80.0f, 90.0f}), line);
         panels::AddButton(engine, modal.card, okName, Pinned({0.5f, 0.0f}, {0.0f, 66.0f}, Half), "Got it",
                           std::move(close), ButtonLook::Primary);
         return modal.root;
@@ -140,9 +161,7 @@ struct SelectorBuilder {
     // ----- the screens
 
     BonusNodeTutorialPanel& BonusExplanation() {
-        constexpr Vector2 Size{560.0f, 480.0f};
-        const panels::ModalPanel modal =
-            panels::AddModalPanel(engine, canvas, "Bonus Node Tutorial Panel", Size);
+        const panels::ModalPanel modal = Modal("Bonus Node Tutorial Panel", ExplanationSize);
         auto& panel = modal.root.AddComponent<BonusNodeTutorialPanel>();
         panel._icon =
             &AddPicture(modal.card, "Bonus Icon", Pinned({0.5f, 1.0f}, {0.0f, -106.0f}, {150.0f, 150.0f}),
@@ -172,60 +191,101 @@ struct SelectorBuilder {
         return panel;
     }
 
+    struct SwitchContent {
+        const char* name;
+        Look off;
+        Look on;
+        panels::Placement landscape;
+        const char* popupName;
+        Picture popupPicture;
+        const char* popupTitle;
+        const char* popupLine;
+        const char* popupOkName;
+        const char* questionName;
+        const char* questionTitle;
+        const char* questionLine;
+        const char* yesName;
+        const char* noName;
+    };
+    struct SwitchParts {
+        Button* toggle;
+        SceneObject* offLook;
+        SceneObject* onLook;
+    };
+
+    // A feature switch in the dock with its two looks, the selector's unlock popup and the question
+    // it asks while paused; accepting that hides it and makes the change with a restart.
+    SwitchParts Switch(SceneObject& dock, FeatureDockLayout& layout, FeatureSelector& selector,
+                       const SwitchContent& c, std::function<void()> toggle, std::function<void()> accept) {
+        FeatureSelector* s = &selector;
+        Button& button = AddItem(dock, c.name, std::move(toggle));
+        const SwitchParts parts{&button, &AddLook(button.Object(), c.off), &AddLook(button.Object(), c.on)};
+        layout.Items.push_back({button.Object().GetComponent<engine::RectTransform>(), c.landscape});
+        selector._popup = &UnlockPopup(c.popupName, selectorart::Get(c.popupPicture), c.popupTitle,
+                                       c.popupLine, c.popupOkName, [s] { s->ClosePopup(); });
+        selector._confirmPanel = &Question(
+            c.questionName, c.questionTitle, c.questionLine, c.yesName,
+            [s, accept = std::move(accept)] {
+                s->HideConfirmPanel();
+                accept();
+            },
+            c.noName, [s] { s->HideConfirmPanel(); });
+        return parts;
+    }
+
     void ModeSwitch(SceneObject& dock, FeatureDockLayout& layout, GameModeSelector& modes) {
         GameModeSelector* s = &modes;
-        Button& toggle = AddItem(dock, "GameModeToggle", [s] { s->ToggleGameMode(); });
-        modes._gameModeToggle.push_back(&toggle);
-        modes._single.push_back(
-            &AddLook(toggle.Object(), {"Single Look", Picture::SingleStart, "Single", Palette::Text}));
-        modes._dual.push_back(
-            &AddLook(toggle.Object(), {"Dual Look", Picture::DualStart, "Dual", Palette::Accent}));
-        layout.Items.push_back({toggle.Object().GetComponent<engine::RectTransform>(), CornerPlace(1, 1)});
-
-        modes._popup =
-            &UnlockPopup("Dual Start Unlocked Popup", selectorart::Get(Picture::DualStart),
-                         "Dual start unlocked", "Every player begins the level with an extra start node.",
-                         "DualStartPopupOkButton", [s] { s->ClosePopup(); });
-        modes._confirmPanel = &Question(
-            "Game Mode Confirm Panel", "Change the start?", "The level starts over with the other start.",
-            "GameModeConfirmYesButton",
-            [s] {
-                s->HideConfirmPanel();
-                s->ToggleGameModeConfirmed(true);
-            },
-            "GameModeConfirmNoButton", [s] { s->HideConfirmPanel(); });
+        const SwitchParts parts = Switch(
+            dock, layout, modes,
+            {"GameModeToggle",
+             {"Single Look", Picture::SingleStart, "Single", Palette::Text},
+             {"Dual Look", Picture::DualStart, "Dual", Palette::Accent},
+             CornerPlace(1, 1),
+             "Dual Start Unlocked Popup",
+             Picture::DualStart,
+             "Dual start unlocked",
+             "Every player begins the level with an extra start node.",
+             "DualStartPopupOkButton",
+             "Game Mode Confirm Panel",
+             "Change the start?",
+             "The level starts over with the other start.",
+             "GameModeConfirmYesButton",
+             "GameModeConfirmNoButton"},
+            [s] { s->ToggleGameMode(); }, [s] { s->ToggleGameModeConfirmed(true); });
+        modes._gameModeToggle.push_back(parts.toggle);
+        modes._single.push_back(parts.offLook);
+        modes._dual.push_back(parts.onLook);
     }
 
     void BonusSwitch(SceneObject& dock, FeatureDockLayout& layout, BonusNodeSelector& bonus) {
         BonusNodeSelector* s = &bonus;
-        Button& toggle = AddItem(dock, "BonusNodesToggle", [s] { s->ToggleBonusNodeActivation(); });
-        bonus._bonusNodesToggle.push_back(&toggle);
-        bonus._off.push_back(
-            &AddLook(toggle.Object(), {"Off Look", Picture::BonusOff, "Bonus off", Palette::MutedText}));
-        bonus._on.push_back(
-            &AddLook(toggle.Object(), {"On Look", Picture::BonusOn, "Bonus on", Palette::Accent}));
-        layout.Items.push_back({toggle.Object().GetComponent<engine::RectTransform>(), CornerPlace(0, 1)});
-
-        bonus._popup = &UnlockPopup("Bonus Nodes Unlocked Popup", selectorart::Get(Picture::BonusOn),
-                                    "Bonus nodes unlocked",
-                                    "Switch them on and nodes with a badge produce faster, shield more or "
-                                    "send faster units.",
-                                    "BonusNodesPopupOkButton", [s] { s->ClosePopup(); });
-        bonus._confirmPanel = &Question(
-            "Bonus Nodes Confirm Panel", "Switch bonus nodes?", "The level starts over with the new setting.",
-            "BonusNodesConfirmYesButton",
-            [s] {
-                s->HideConfirmPanel();
-                s->ToggleBonusNodeActivationConfirmed(true);
-            },
-            "BonusNodesConfirmNoButton", [s] { s->HideConfirmPanel(); });
+        const SwitchParts parts = Switch(
+            dock, layout, bonus,
+            {"BonusNodesToggle",
+             {"Off Look", Picture::BonusOff, "Bonus off", Palette::MutedText},
+             {"On Look", Picture::BonusOn, "Bonus on", Palette::Accent},
+             CornerPlace(0, 1),
+             "Bonus Nodes Unlocked Popup",
+             Picture::BonusOn,
+             "Bonus nodes unlocked",
+             "Switch them on and nodes with a badge produce faster, shield more or send faster units.",
+             "BonusNodesPopupOkButton",
+             "Bonus Nodes Confirm Panel",
+             "Switch bonus nodes?",
+             "The level starts over with the new setting.",
+             "BonusNodesConfirmYesButton",
+             "BonusNodesConfirmNoButton"},
+            [s] { s->ToggleBonusNodeActivation(); }, [s] { s->ToggleBonusNodeActivationConfirmed(true); });
+        bonus._bonusNodesToggle.push_back(parts.toggle);
+        bonus._off.push_back(parts.offLook);
+        bonus._on.push_back(parts.onLook);
     }
 
     void ColorButtons(SceneObject& dock, FeatureDockLayout& layout, ColorSelector& colors) {
         const std::size_t count = colors.PlayerColors.size();
         constexpr float Pitch = 128.0f;
         const int rows = static_cast<int>((count + 2) / 3);
-        const Vector2 size{480.0f, 200.0f + Pitch * static_cast<float>(rows)};
+        const Vector2 size{480.0f, 150.0f + Pitch * static_cast<float>(rows)};
         const panels::ModalPanel picker = Card("Color Panel", size, "Your colour", -58.0f);
         SceneObject* pickerRoot = &picker.root;
         panels::AddIconButton(engine, picker.card, "ColorPanelCloseButton",

@@ -182,7 +182,7 @@ struct Builder {
 
         // In landscape the slider joins the bottom row on the left, keeping the middle of the screen free.
         layout.Entries.push_back({slider.Object().GetComponent<engine::RectTransform>(), portrait,
-                                  Pinned({0.5f, 0.0f}, {-360.0f, BottomRowY - 10.0f}, SliderSize)});
+                                  Pinned({0.5f, 0.0f}, {-360.0f, BottomRowY - 10.0f}, SliderSize), true});
     }
 
     struct Action {

@@ -5,7 +5,6 @@
 #include "levels/LevelGeneratorParams.h"
 #include "match/LevelController.h"
 #include "match/SceneObjectPool.h"
-#include "menus/BonusNodeTutorialPanel.h"
 #include "menus/ColorSelector.h"
 #include "scenes/ColorTable.h"
 #include "scenes/DressingTemplates.h"
@@ -64,7 +63,6 @@ void BuildSelectors(Engine& engine, SceneReferences& refs) {
     // After the colour selector and before the match controller: it puts the chosen palette into
     // the colour table before the players are dressed from it.
     BuildPlayerPalette(selectors, colorSelector);
-    refs.bonusNodeTutorialPanel.Set(selectors.AddComponent<BonusNodeTutorialPanel>());
 }
 
 void BuildInput(Engine& engine, SceneReferences& refs) {

@@ -3,12 +3,15 @@
 #include "scenes/GameMenuPanels.h"
 #include "scenes/GameServicePanels.h"
 #include "scenes/SceneBuilders.h"
+#include "scenes/SelectorPanels.h"
 
 namespace tarvelle {
 
 void BuildMenus(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options) {
     engine.CreateObject("UI System").AddComponent<engine::UiSystem>();
-    BuildGameMenu(engine, refs.levelController.Get(), refs.aiManager.Get(), refs.mixer);
+    GameMenuController& menu =
+        BuildGameMenu(engine, refs.levelController.Get(), refs.aiManager.Get(), refs.mixer);
+    BuildSelectorPanels(engine, menu, refs);
     if (options.showFps) {
         BuildFpsCounter(engine);
     }

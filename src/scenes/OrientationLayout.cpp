@@ -25,7 +25,7 @@ void OrientationLayout::Apply() {
         entry.rect->anchorMin = p.anchorMin;
         entry.rect->anchorMax = p.anchorMax;
         entry.rect->anchoredPosition = p.position;
-        entry.rect->sizeDelta = p.size;
+        entry.rect->sizeDelta = {p.size.x, entry.keepHeight ? entry.rect->sizeDelta.y : p.size.y};
     }
 }
 

@@ -19,6 +19,9 @@ public:
         engine::RectTransform* rect = nullptr;
         panels::Placement portrait;
         panels::Placement landscape;
+        // For a box whose height another component sets (the speed slider's follows the feature
+        // switches shown): only its anchors, position and width move.
+        bool keepHeight = false;
     };
 
     // ----- set when the scene is built

@@ -153,16 +153,33 @@ Shape ShieldShape() {
     return {{{32.0f, 8.0f}, {49.0f, 24.0f}, {51.0f, 50.0f}, {32.0f, 57.0f}, {13.0f, 50.0f}, {15.0f, 24.0f}}};
 }
 
-void FillShape(TexturePainter& p, const Shape& shape, float grow, Color32 color) {
+void FillShape(TexturePainter& p, const Shape& shape, float scale, float grow, Color32 color) {
     for (const auto& polygon : shape) {
-        p.FillPolygon(grow > 0.0f ? Grown(polygon, grow) : polygon, color);
+        std::vector<Vector2> corners = grow > 0.0f ? Grown(polygon, grow) : polygon;
+        for (Vector2& corner : corners) {
+            corner = corner * scale;
+        }
+        p.FillPolygon(corners, color);
+    }
+}
+
+Shape BonusShape(int bonusType) {
+    switch (bonusType) {
+    case 1:
+        return PlusShape();
+    case 2:
+        return ChevronsShape();
+    case 3:
+        return ShieldShape();
+    default:
+        return {};
     }
 }
 
 std::shared_ptr<Texture> PaintShape(const Shape& shape, float grow) {
     auto texture = Blank(64);
     TexturePainter p(*texture);
-    FillShape(p, shape, grow, White);
+    FillShape(p, shape, 1.0f, grow, White);
     return texture;
 }
 
@@ -225,8 +242,8 @@ std::shared_ptr<Texture> UnitMark(const Shape& shape) {
     TexturePainter p(*texture);
     p.FillGlow({32.0f, 32.0f}, 32.0f, 1.6f, WithAlpha(White, 120));
     const Shape small = ScaledShape(shape, 0.95f);
-    FillShape(p, small, 3.0f, {14, 16, 30, 230});
-    FillShape(p, small, 0.0f, White);
+    FillShape(p, small, 1.0f, 3.0f, {14, 16, 30, 230});
+    FillShape(p, small, 1.0f, 0.0f, White);
     return texture;
 }
 
@@ -309,13 +326,12 @@ SceneArt Paint() {
         art.shieldMarks.emplace_back(
             marks, MakeSprite("Shield Mark " + std::to_string(marks), ShieldMarkTexture(128, marks)));
     }
-    const Shape shapes[] = {PlusShape(), ChevronsShape(), ShieldShape()};
     const char* names[] = {"Production", "Speed", "Shields"};
     for (std::size_t i = 0; i < 3; ++i) {
-        art.bonusBackgrounds[i + 1] =
-            MakeSprite(std::string(names[i]) + " Icon", PaintShape(shapes[i], 0.0f));
+        const Shape shape = BonusShape(static_cast<int>(i) + 1);
+        art.bonusBackgrounds[i + 1] = MakeSprite(std::string(names[i]) + " Icon", PaintShape(shape, 0.0f));
         art.bonusOutlines[i + 1] =
-            MakeSprite(std::string(names[i]) + " Outline", PaintShape(shapes[i], 4.0f));
+            MakeSprite(std::string(names[i]) + " Outline", PaintShape(shape, SceneArt::BonusOutlineGrowth));
     }
     const char* markNames[] = {"Circle", "Triangle", "Square", "Diamond", "Star", "Saltire"};
     const auto ownerShapes = OwnerShapes();
@@ -391,6 +407,11 @@ int SceneArt::AtlasPixels() const {
 const SceneArt& SceneArt::Get() {
     thread_local const SceneArt art = Paint();
     return art;
+}
+
+void SceneArt::PaintBonusShape(TexturePainter& painter, NodeBonusType bonus, float scale, float grow,
+                               Color32 color) {
+    FillShape(painter, BonusShape(static_cast<int>(bonus)), scale, grow, color);
 }
 
 } // namespace tarvelle

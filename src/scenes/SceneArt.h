@@ -8,10 +8,15 @@
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/Sprite.h"
+#include "match/Enums.h"
 
 #include <array>
 #include <memory>
 #include <vector>
+
+namespace tarvelle::engine {
+class TexturePainter;
+}
 
 namespace tarvelle {
 
@@ -23,6 +28,8 @@ struct SceneArt {
     static constexpr float CoreInner = 0.41f;
     // Shield marks sit on a ring of this sprite diameter (world units at scale 1 of the mark sprite).
     static constexpr float ShieldRingDiameter = 1.45f;
+    // How far a bonus badge's outline reaches beyond its shape, in texels of the 64-texel badge.
+    static constexpr float BonusOutlineGrowth = 4.0f;
 
     SpritePtr disc;     // white disc
     SpritePtr glow;     // soft light falling off from the centre
@@ -53,6 +60,11 @@ struct SceneArt {
     [[nodiscard]] int AtlasPixels() const;
 
     static const SceneArt& Get();
+
+    // Paints a bonus badge's shape (grown outwards by `grow` badge texels) at `scale` texels per
+    // texel of the 64-texel badge, so a menu can show the node's badge larger and sharp.
+    static void PaintBonusShape(engine::TexturePainter& painter, NodeBonusType bonus, float scale, float grow,
+                                engine::Color32 color);
 };
 
 } // namespace tarvelle

@@ -14,12 +14,12 @@ void BuildCamera(engine::Engine& engine, SceneReferences& refs);
 void BuildPlayers(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options);
 // The pools and the level builder with their templates.
 void BuildLevelObjects(engine::Engine& engine, SceneReferences& refs);
-// The colour selector and the bonus node panel, which the match controller drives.
+// The colour selector, which the match controller reads the colour table from.
 void BuildSelectors(engine::Engine& engine, SceneReferences& refs);
 void BuildMatchController(engine::Engine& engine, SceneReferences& refs);
 // The player's input; after the match controller, which it needs.
 void BuildInput(engine::Engine& engine, SceneReferences& refs);
-// The interface: canvases, menu panels and the panels of the services.
+// The interface: canvases, menu panels with the feature selectors and the panels of the services.
 void BuildMenus(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options);
 
 // Sets the references between the builders' objects; fails naming anything a builder left out.

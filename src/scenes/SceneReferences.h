@@ -18,10 +18,12 @@ class SceneObject;
 namespace tarvelle {
 
 class AIDifficultyManager;
+class BonusNodeSelector;
 class BonusNodeTutorialPanel;
 class CameraController;
 class ColorSelector;
 class GameManager;
+class GameModeSelector;
 class InputController;
 class LevelBuilder;
 class LevelController;
@@ -29,6 +31,7 @@ class LevelGeneratorParams;
 class PlayGamesScript;
 class PlayerController;
 class SceneObjectPool;
+class SliderDisplayScript;
 
 class SceneReferences;
 
@@ -117,6 +120,9 @@ public:
     SceneRef<InputController> inputController{this, "simple input"};
     SceneRef<ColorSelector> colorSelector{this, "colour selector"};
     SceneRef<BonusNodeTutorialPanel> bonusNodeTutorialPanel{this, "bonus node tutorial panel"};
+    SceneRef<GameModeSelector> gameModeSelector{this, "start mode selector"};
+    SceneRef<BonusNodeSelector> bonusNodeSelector{this, "bonus node selector"};
+    SceneRef<SliderDisplayScript> sliderDisplay{this, "speed slider display"};
 };
 
 } // namespace tarvelle

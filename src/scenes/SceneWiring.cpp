@@ -1,7 +1,10 @@
 #include "engine/AudioSource.h"
 #include "levels/LevelBuilder.h"
 #include "match/LevelController.h"
+#include "menus/BonusNodeSelector.h"
 #include "menus/ColorSelector.h"
+#include "menus/GameModeSelector.h"
+#include "menus/SliderDisplayScript.h"
 #include "profile/GameManager.h"
 #include "scenes/SceneBuilders.h"
 
@@ -34,6 +37,12 @@ void WireScene(const SceneReferences& refs) {
     controller._aiManager = &refs.aiManager.Get();
     controller._bonusNodeTutorialPanel = &refs.bonusNodeTutorialPanel.Get();
     refs.colorSelector.Get()._levelController = &controller;
+    refs.gameModeSelector.Get()._levelController = &controller;
+    refs.bonusNodeSelector.Get()._levelController = &controller;
+    SliderDisplayScript& sliderDisplay = refs.sliderDisplay.Get();
+    sliderDisplay._levelController = &controller;
+    sliderDisplay._gameModeSelector = &refs.gameModeSelector.Get();
+    sliderDisplay._bonusNodeSelector = &refs.bonusNodeSelector.Get();
 
     manager._levelController = &controller;
     if (GameManager* survivor = refs.survivingManager.GetIfAny()) {

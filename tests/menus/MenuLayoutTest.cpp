@@ -33,9 +33,11 @@ struct ScreenOfPanels {
 
 const std::vector<ScreenOfPanels>& AllScreens() {
     static const std::vector<ScreenOfPanels> screens{
-        {{"Init Panel", "Pause Init Fragment"}, {"InitSkipLevelButton", "SpeedSlider"}},
+        {{"Init Panel", "Pause Init Fragment"},
+         {"InitSkipLevelButton", "SpeedSlider", "GameModeToggle", "BonusNodesToggle", "ColorPanelButton"}},
         {{"Ingame Gui"}, {}},
-        {{"Pause Panel", "Pause Init Fragment"}, {"SpeedSlider"}},
+        {{"Pause Panel", "Pause Init Fragment"},
+         {"SpeedSlider", "GameModeToggle", "BonusNodesToggle", "ColorPanelButton"}},
         {{"Win Panel"}, {}},
         {{"Fail Panel"}, {}},
         {{"Options Panel"}, {}},
@@ -47,6 +49,13 @@ const std::vector<ScreenOfPanels>& AllScreens() {
         {{"Progress Load Question Panel"}, {}},
         {{"Sign In Offer Popup"}, {}},
         {{"Sign-in Prompt"}, {}},
+        {{"Bonus Node Tutorial Panel"}, {}},
+        {{"Dual Start Unlocked Popup"}, {}},
+        {{"Bonus Nodes Unlocked Popup"}, {}},
+        {{"Game Mode Confirm Panel"}, {}},
+        {{"Bonus Nodes Confirm Panel"}, {}},
+        {{"Color Panel"}, {}},
+        {{"Color Change Confirm Popup"}, {}},
         {{"Achievements Screen"}, {}},
         {{"Leaderboard Screen"}, {}},
         {{"Saved Games Screen"},
@@ -178,6 +187,10 @@ TEST_F(MenuLayoutTest, InTheInitStateTheLevelBetweenTheBarsTakesNoPress) {
         Resize(size);
         Widget(*match.engine, "SpeedSlider").SetActive(true);
         Widget(*match.engine, "InitSkipLevelButton").SetActive(true);
+        for (const char* name : {"GameModeToggle", "BonusNodesToggle", "ColorPanelButton"}) {
+            Widget(*match.engine, name).SetActive(true);
+        }
+        match.Step();
         ASSERT_TRUE(Widget(*match.engine, "Init Panel").ActiveInHierarchy());
         const auto w = static_cast<float>(size.width);
         const auto h = static_cast<float>(size.height);

@@ -22,6 +22,10 @@ protected:
         match->engine->SetPlatform(std::make_unique<RecordingPlatform>(opened));
         popup = match->engine->FindObjectOfType<RateGamePopup>(true);
         ASSERT_NE(popup, nullptr);
+        // Level 20 first explains its bonus, and a player closes that before playing.
+        if (Widget(*match->engine, "Bonus Node Tutorial Panel").ActiveInHierarchy()) {
+            Click(*match, "BonusTutorialCloseButton");
+        }
     }
     // Ends the app's run and starts it again on the same data folder.
     void RestartApp(std::int32_t level) {

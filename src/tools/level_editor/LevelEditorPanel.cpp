@@ -161,6 +161,11 @@ void LevelEditorPanel::OnExport() {
     const std::vector<std::string> errors = LevelExport::Check(level);
     if (!errors.empty()) {
         _confirmReplace = false;
+        std::string joined;
+        for (const std::string& error : errors) {
+            joined += (joined.empty() ? "" : "; ") + error;
+        }
+        engine::Log::Warning("Level " + std::to_string(level.Id) + " was not exported: " + joined);
         ShowErrors("Level " + std::to_string(level.Id) + " breaks the level rules; nothing was written:",
                    errors);
         return;

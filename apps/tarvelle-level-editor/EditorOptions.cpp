@@ -4,6 +4,8 @@
 #include "tools/level_editor/GeneratorChoices.h"
 
 #include <charconv>
+#include <optional>
+#include <vector>
 
 namespace tarvelle::editor {
 
@@ -52,29 +54,18 @@ std::variant<EditorOptions, std::string> ParseEditorOptions(std::span<const std:
     EditorOptions options;
     std::optional<std::int32_t> levelGiven;
     std::optional<std::int32_t> loaded;
+    // Whatever is not the editor's own goes to the game's parser, in its order.
+    std::vector<std::string_view> shared;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        auto value = [&]() -> std::optional<std::string_view> {
+        const auto value = [&]() -> std::optional<std::string_view> {
             if (i + 1 >= args.size()) {
                 return std::nullopt;
             }
             return args[++i];
         };
-        auto path = [&](std::filesystem::path& out) -> std::optional<std::string> {
-            const auto v = value();
-            if (!v || v->empty()) {
-                return std::string(arg) + " needs a file or folder name.";
-            }
-            out = std::filesystem::path(std::string(*v));
-            return std::nullopt;
-        };
-        std::optional<std::string> problem;
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--generate") {
-            if (options.action == StartAction::Load) {
+        if (arg == "--generate") {
+            if (loaded) {
                 return std::string("--load and --generate exclude each other.");
             }
             options.action = StartAction::Generate;
@@ -99,74 +90,51 @@ std::variant<EditorOptions, std::string> ParseEditorOptions(std::span<const std:
                 return std::string("--players needs a player count from 2 to 6.");
             }
             options.players = *n;
-        } else if (arg == "--layout") {
+        } else if (arg == "--layout" || arg == "--size") {
             const auto v = value();
-            const auto layout = v ? EnumNamed<LevelLayout>(*v, LayoutNames) : std::nullopt;
-            if (!layout) {
-                return std::string("--layout needs Grid or Free.");
+            const bool layout = arg == "--layout";
+            const bool known = v && (layout ? EnumNamed<LevelLayout>(*v, LayoutNames).has_value()
+                                            : EnumNamed<LevelSize>(*v, SizeNames).has_value());
+            if (!known) {
+                return layout ? std::string("--layout needs Grid or Free.")
+                              : std::string("--size needs Small, Medium or Big.");
             }
-            options.layout = *layout;
-        } else if (arg == "--size") {
-            const auto v = value();
-            const auto size = v ? EnumNamed<LevelSize>(*v, SizeNames) : std::nullopt;
-            if (!size) {
-                return std::string("--size needs Small, Medium or Big.");
+            if (layout) {
+                options.layout = *EnumNamed<LevelLayout>(*v, LayoutNames);
+            } else {
+                options.size = *EnumNamed<LevelSize>(*v, SizeNames);
             }
-            options.size = *size;
         } else if (arg == "--difficulty") {
             const auto v = value();
             auto difficulty = v ? EnumNamed<AIDifficulty>(*v, DifficultyNames) : std::nullopt;
-            if (!difficulty && v) {
-                const auto n = Number<int>(*v);
-                if (n && *n >= 0 && *n < static_cast<int>(DifficultyNames.size())) {
-                    difficulty = static_cast<AIDifficulty>(*n);
-                }
+            const auto n = v && !difficulty ? Number<int>(*v) : std::nullopt;
+            if (n && *n >= 0 && *n < static_cast<int>(DifficultyNames.size())) {
+                difficulty = static_cast<AIDifficulty>(*n);
             }
             if (!difficulty) {
                 return std::string("--difficulty needs Primitive, Easy, Medium, Hard, Brutal or 0 to 4.");
             }
             options.difficulty = *difficulty;
-        } else if (arg == "--seed") {
+        } else if (arg == "--export" || arg == "--assets") {
             const auto v = value();
-            const auto seed = v ? Number<std::uint64_t>(*v) : std::nullopt;
-            if (!seed) {
-                return std::string("--seed needs a whole number of zero or more.");
+            if (!v || v->empty()) {
+                return std::string(arg) + " needs a file or folder name.";
             }
-            options.seed = *seed;
-        } else if (arg == "--window") {
-            const auto v = value();
-            const std::size_t x = v ? v->find('x') : std::string_view::npos;
-            const auto w = x != std::string_view::npos ? Number<int>(v->substr(0, x)) : std::nullopt;
-            const auto h = x != std::string_view::npos ? Number<int>(v->substr(x + 1)) : std::nullopt;
-            if (!w || !h || *w < 64 || *h < 64 || *w > 16384 || *h > 16384) {
-                return std::string("--window needs WIDTHxHEIGHT, each 64 to 16384, such as 1280x720.");
-            }
-            options.windowWidth = *w;
-            options.windowHeight = *h;
-        } else if (arg == "--frames") {
-            const auto v = value();
-            const auto frames = v ? Number<int>(*v) : std::nullopt;
-            if (!frames || *frames < 1) {
-                return std::string("--frames needs a whole number of one or more.");
-            }
-            options.frames = *frames;
-        } else if (arg == "--export") {
-            problem = path(options.exportFile);
-        } else if (arg == "--assets") {
-            problem = path(options.assets);
-        } else if (arg == "--data-dir") {
-            problem = path(options.dataDir);
-        } else if (arg == "--screenshot") {
-            problem = path(options.screenshot);
-        } else if (arg == "--input") {
-            problem = path(options.input);
+            (arg == "--export" ? options.exportFile : options.assets) =
+                std::filesystem::path(std::string(*v));
         } else {
-            return "Unknown argument '" + std::string(arg) + "'.";
-        }
-        if (problem) {
-            return *problem;
+            shared.push_back(arg);
         }
     }
+    auto window = app::ParseGameOptions(shared);
+    if (const auto* problem = std::get_if<std::string>(&window)) {
+        return *problem;
+    }
+    options.window = std::get<app::GameOptions>(window);
+    if (!options.window.report.empty() || options.window.fps) {
+        return std::string("--report and --fps belong to the game, not to the editor.");
+    }
+    options.help = options.window.help;
     if (loaded && levelGiven && *loaded != *levelGiven) {
         return std::string("--load and --level name different levels.");
     }
@@ -174,11 +142,9 @@ std::variant<EditorOptions, std::string> ParseEditorOptions(std::span<const std:
     if (!options.exportFile.empty() && options.action == StartAction::None) {
         return std::string("--export needs --load N or --generate.");
     }
-    if (!options.exportFile.empty() && (!options.screenshot.empty() || !options.input.empty())) {
+    if (!options.exportFile.empty() &&
+        (!options.window.screenshot.empty() || !options.window.input.empty())) {
         return std::string("--export runs without a window; leave out --screenshot and --input.");
-    }
-    if (!options.screenshot.empty() && options.frames == 0) {
-        options.frames = 1;
     }
     return options;
 }

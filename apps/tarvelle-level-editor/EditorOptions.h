@@ -2,10 +2,10 @@
 #pragma once
 
 #include "levels/LevelGeneratorParams.h"
+#include "tarvelle/GameOptions.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,19 +23,13 @@ struct EditorOptions {
     LevelLayout layout = LevelLayout::Grid;
     AIDifficulty difficulty = AIDifficulty::Easy;
     LevelSize size = LevelSize::Medium;
-    // None: seeded from the clock.
-    std::optional<std::uint64_t> seed;
     // Set: no window; the record is checked and written to this file.
     std::filesystem::path exportFile;
     // The folder of level_<n>.json files; empty: the source tree's or the packaged levels.
     std::filesystem::path assets;
-    std::filesystem::path dataDir;
-    int windowWidth = 1280;
-    int windowHeight = 720;
-    bool fullscreen = false;
-    std::filesystem::path screenshot;
-    int frames = 0;
-    std::filesystem::path input;
+    // The options the editor shares with the game: seed, data folder, window, screenshot, frames
+    // and input script.
+    app::GameOptions window;
     bool help = false;
 };
 

@@ -52,7 +52,7 @@ std::filesystem::path LevelsFolder(const EditorOptions& options) {
 }
 
 std::uint64_t SeedOf(const EditorOptions& options) {
-    return options.seed.value_or(
+    return options.window.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
@@ -71,8 +71,8 @@ LevelEditorScene OpenScene(engine::Engine& engine, const EditorOptions& options)
 int RunExport(const EditorOptions& options) {
     engine::EngineConfig config;
     config.seed = SeedOf(options);
-    config.screen.width = options.windowWidth;
-    config.screen.height = options.windowHeight;
+    config.screen.width = options.window.windowWidth;
+    config.screen.height = options.window.windowHeight;
     engine::Engine engine(config);
     const LevelEditorScene scene = OpenScene(engine, options);
     if (options.action == StartAction::Load) {
@@ -132,24 +132,24 @@ void PostScripted(const app::InputScript& script, int frame, engine::Engine& eng
 
 int RunWindow(const EditorOptions& options) {
     const app::InputScript script =
-        options.input.empty() ? app::InputScript{} : app::InputScript::Load(options.input);
-    const bool fixedFrames = !options.screenshot.empty() || !options.input.empty();
-    int lastFrame = options.frames;
-    if (lastFrame == 0 && !options.input.empty()) {
+        options.window.input.empty() ? app::InputScript{} : app::InputScript::Load(options.window.input);
+    const bool fixedFrames = !options.window.screenshot.empty() || !options.window.input.empty();
+    int lastFrame = options.window.frames;
+    if (lastFrame == 0 && !options.window.input.empty()) {
         lastFrame = script.LastFrame() + 1;
     }
 
     platform::WindowOptions windowOptions;
     windowOptions.title = "Tarvelle Level Editor";
-    windowOptions.width = options.windowWidth;
-    windowOptions.height = options.windowHeight;
-    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.width = options.window.windowWidth;
+    windowOptions.height = options.window.windowHeight;
+    windowOptions.fullscreen = options.window.fullscreen;
     windowOptions.vsync = !fixedFrames;
     platform::SdlWindow window(windowOptions);
     editor::EditorKeys keys;
 
     engine::EngineConfig config;
-    config.dataFolder = options.dataDir;
+    config.dataFolder = options.window.dataDir;
     config.seed = SeedOf(options);
     engine::Engine engine(config);
     engine.SetPlatform(std::make_unique<platform::SdlPlatform>());
@@ -185,10 +185,10 @@ int RunWindow(const EditorOptions& options) {
             static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
         last = now;
         engine.Step(fixedFrames ? FixedFrameSeconds : elapsed);
-        if (!options.screenshot.empty() && frame >= lastFrame) {
-            const bool written = renderer.WritePng(options.screenshot);
+        if (!options.window.screenshot.empty() && frame >= lastFrame) {
+            const bool written = renderer.WritePng(options.window.screenshot);
             if (written) {
-                engine::Log::Info("Wrote " + options.screenshot.string() + ".");
+                engine::Log::Info("Wrote " + options.window.screenshot.string() + ".");
             }
             status = written ? 0 : 1;
             break;

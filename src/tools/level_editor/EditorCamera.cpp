@@ -64,6 +64,10 @@ void EditorCamera::Fit(const std::vector<NodeEdScript*>& nodes) {
     if (_mapArea != nullptr) {
         area = _mapArea->ScreenRect();
     }
+    if (_topCover != nullptr && _topCover->Object().ActiveInHierarchy()) {
+        const float top = std::min(area.y + area.height, _topCover->ScreenRect().y);
+        area.height = std::max(1.0f, top - area.y);
+    }
     const float width = std::max(area.width, 1.0f);
     const float height = std::max(area.height, 1.0f);
     // The half-height that shows the box in the area's width and in its height.

@@ -27,6 +27,9 @@ public:
     engine::Camera* _camera = nullptr;
     // The screen area the level is seen in (the canvas box beside the side panel).
     engine::RectTransform* _mapArea = nullptr;
+    // A box over the top of the map area (the status card); the level is framed below it while
+    // it is shown.
+    engine::RectTransform* _topCover = nullptr;
 
     // Moves the view so that the world follows a pointer moved by delta screen pixels.
     void PanByScreenDelta(engine::Vector2 delta);

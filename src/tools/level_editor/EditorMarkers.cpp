@@ -23,7 +23,7 @@ constexpr Color32 Neutral{172, 184, 212, 255};
 constexpr Color32 Ink{10, 14, 32, 255};
 // World units per font pixel of the marker's labels.
 constexpr float NumberSize = 0.56f / 48.0f;
-constexpr float UnitsSize = 0.34f / 48.0f;
+constexpr float UnitsSize = 0.4f / 48.0f;
 
 SpriteRenderer& AddSprite(engine::Engine& engine, const char* name, SceneObject& parent,
                           const SceneArt::SpritePtr& sprite, engine::Vector2 size, int order, Color32 color) {
@@ -79,8 +79,8 @@ SceneObject& MakeNodeMarker(engine::Engine& engine) {
     marker._maxUnitsText = &AddText(engine, "Player Number", enabled, NumberSize, Ink, SceneOrder::NodeText);
 
     SceneObject& units = engine.CreateObject("Start Units", &enabled);
-    units.SetLocalPosition({0.0f, -0.92f, 0.0f});
-    AddSprite(engine, "Backdrop", units, art.disc, {0.62f, 0.44f}, SceneOrder::NodeText - 1,
+    units.SetLocalPosition({0.0f, -0.95f, 0.0f});
+    AddSprite(engine, "Backdrop", units, art.disc, {0.74f, 0.5f}, SceneOrder::NodeText - 1,
               {12, 16, 36, 230});
     marker._startUnitsText =
         &AddText(engine, "Start Units Text", units, UnitsSize, {236, 240, 250, 255}, SceneOrder::NodeText);

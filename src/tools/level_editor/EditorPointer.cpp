@@ -7,7 +7,10 @@
 #include "tools/level_editor/EditorCamera.h"
 #include "tools/level_editor/LevelEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace tarvelle {
 
@@ -26,6 +29,21 @@ engine::Vector2 Flat(engine::Vector3 v) {
 
 float Snapped(float value, float step) {
     return std::round(value / step) * step;
+}
+
+// The marker nearest by distance, if it is within reach.
+template <typename Marker, typename Distance>
+Marker* Nearest(const std::vector<Marker*>& markers, float reach, Distance distance) {
+    Marker* best = nullptr;
+    float bestDistance = reach;
+    for (Marker* marker : markers) {
+        const float d = distance(*marker);
+        if (d <= bestDistance) {
+            best = marker;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -94,16 +112,9 @@ NodeEdScript* EditorPointer::NodeAt(engine::Vector2 screen) const {
         return nullptr;
     }
     const engine::Vector2 world = WorldAt(screen);
-    NodeEdScript* best = nullptr;
-    float bestDistance = NodePickRadius;
-    for (NodeEdScript* node : _editor->GetNodes()) {
-        const float d = engine::Vector2::Distance(world, Flat(node->Object().Position()));
-        if (d <= bestDistance) {
-            best = node;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return Nearest(_editor->GetNodes(), NodePickRadius, [world](const NodeEdScript& node) {
+        return engine::Vector2::Distance(world, Flat(node.Object().Position()));
+    });
 }
 
 EdgeEdScript* EditorPointer::EdgeAt(engine::Vector2 screen) const {
@@ -111,21 +122,14 @@ EdgeEdScript* EditorPointer::EdgeAt(engine::Vector2 screen) const {
         return nullptr;
     }
     const engine::Vector2 world = WorldAt(screen);
-    EdgeEdScript* best = nullptr;
-    float bestDistance = EdgePickDistance;
-    for (EdgeEdScript* edge : _editor->GetEdges()) {
-        const NodeEdScript* a = edge->_startNode.Get();
-        const NodeEdScript* b = edge->_endNode.Get();
+    return Nearest(_editor->GetEdges(), EdgePickDistance, [world](const EdgeEdScript& edge) {
+        const NodeEdScript* a = edge._startNode.Get();
+        const NodeEdScript* b = edge._endNode.Get();
         if (a == nullptr || b == nullptr) {
-            continue;
+            return std::numeric_limits<float>::infinity();
         }
-        const float d = DistanceToSegment(world, Flat(a->Object().Position()), Flat(b->Object().Position()));
-        if (d <= bestDistance) {
-            best = edge;
-            bestDistance = d;
-        }
-    }
-    return best;
+        return DistanceToSegment(world, Flat(a->Object().Position()), Flat(b->Object().Position()));
+    });
 }
 
 void EditorPointer::Update() {

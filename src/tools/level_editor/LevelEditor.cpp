@@ -46,6 +46,20 @@ void RequireBuildable(const LevelData& level) {
     }
 }
 
+// The markers under a container in hierarchy order, leaving out those waiting for the end of the
+// frame to be destroyed.
+template <typename Marker> std::vector<Marker*> LiveMarkersUnder(const engine::SceneObject* container) {
+    std::vector<Marker*> markers;
+    if (container != nullptr) {
+        for (Marker* marker : container->GetComponentsInChildren<Marker>(true)) {
+            if (!marker->Object().IsDestroyed()) {
+                markers.push_back(marker);
+            }
+        }
+    }
+    return markers;
+}
+
 } // namespace
 
 engine::SceneObject& LevelEditor::Container(engine::SceneObject* container, const char* field) const {
@@ -164,27 +178,11 @@ std::vector<std::int32_t> LevelEditor::FindNeighbours(const NodeData& node,
 }
 
 std::vector<NodeEdScript*> LevelEditor::GetNodes() const {
-    std::vector<NodeEdScript*> nodes;
-    if (_nodeContainer != nullptr) {
-        for (NodeEdScript* node : _nodeContainer->GetComponentsInChildren<NodeEdScript>(true)) {
-            if (!node->Object().IsDestroyed()) {
-                nodes.push_back(node);
-            }
-        }
-    }
-    return nodes;
+    return LiveMarkersUnder<NodeEdScript>(_nodeContainer);
 }
 
 std::vector<EdgeEdScript*> LevelEditor::GetEdges() const {
-    std::vector<EdgeEdScript*> edges;
-    if (_edgeContainer != nullptr) {
-        for (EdgeEdScript* edge : _edgeContainer->GetComponentsInChildren<EdgeEdScript>(true)) {
-            if (!edge->Object().IsDestroyed()) {
-                edges.push_back(edge);
-            }
-        }
-    }
-    return edges;
+    return LiveMarkersUnder<EdgeEdScript>(_edgeContainer);
 }
 
 LevelData LevelEditor::GetLevelData() const {

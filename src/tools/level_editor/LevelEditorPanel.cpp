@@ -1,10 +1,13 @@
 #include "tools/level_editor/LevelEditorPanel.h"
 
 #include "engine/Files.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
 #include "levels/LevelGeneratorParams.h"
+#include "scenes/UiArt.h"
 #include "tools/level_editor/EditorCamera.h"
 #include "tools/level_editor/EditorPointer.h"
 #include "tools/level_editor/GeneratorChoices.h"
@@ -329,7 +332,8 @@ void LevelEditorPanel::Refresh() {
                 static_cast<std::size_t>(std::clamp(node->GetPlayer(), 0, HighestPlayerNumber));
             _playerText->color = _playerColors[std::min(index, _playerColors.size() - 1)];
         }
-        SetText(_unitsText, std::to_string(node->_startUnitCount) + " units");
+        SetText(_unitsText,
+                std::to_string(node->_startUnitCount) + (node->_startUnitCount == 1 ? " unit" : " units"));
         SetText(_disabledText, "Disabled " + OnOff(node->_disabled));
         SetText(_extraText, "Extra start " + OnOff(node->IsAdditional()));
         SetText(_bonusText, "Bonus " + std::string(editor::NameOf(node->_bonusType, editor::BonusNames)));
@@ -345,11 +349,42 @@ void LevelEditorPanel::Refresh() {
     }
     SetText(_statusText, _message);
     if (_statusText != nullptr) {
-        _statusText->color =
-            _isError ? engine::Color{1.0f, 0.72f, 0.68f, 1.0f} : engine::Color{0.94f, 0.96f, 1.0f, 1.0f};
+        _statusText->color = _isError ? engine::Color{1.0f, 0.74f, 0.70f, 1.0f} : ui::Palette::Text;
     }
     if (_statusCard != nullptr && _statusCard->ActiveSelf() == _message.empty()) {
         _statusCard->SetActive(!_message.empty());
+    }
+    FitStatusCard();
+}
+
+void LevelEditorPanel::FitStatusCard() {
+    if (_statusCard == nullptr || _statusText == nullptr) {
+        return;
+    }
+    auto* rect = _statusCard->GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        return;
+    }
+    // Lines of the message, counting those the card's width breaks: the font's glyphs average a
+    // little under half its size.
+    const float glyph = 0.47f * static_cast<float>(_statusText->fontSize);
+    const auto perLine = static_cast<std::size_t>(std::max(1.0f, (_statusWidth - 40.0f) / glyph));
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start <= _message.size()) {
+        const std::size_t end = std::min(_message.find('\n', start), _message.size());
+        lines += 1 + (end - start) / perLine;
+        start = end + 1;
+    }
+    const float height = 28.0f + 1.2f * static_cast<float>(_statusText->fontSize) * static_cast<float>(lines);
+    if (rect->sizeDelta.y == height) {
+        return;
+    }
+    rect->sizeDelta = {_statusWidth, height};
+    rect->anchoredPosition = {12.0f + _statusWidth * 0.5f, -12.0f - height * 0.5f};
+    if (_statusFace != nullptr) {
+        _statusFace->sprite =
+            ui::RoundedBox(rect->sizeDelta, std::min(24.0f, height * 0.5f), ui::BoxStyle::Panel);
     }
 }
 

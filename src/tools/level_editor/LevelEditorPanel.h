@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace tarvelle::engine {
+class Image;
 class SceneObject;
 class Text;
 } // namespace tarvelle::engine
@@ -56,6 +57,9 @@ public:
     engine::SceneObject* _nodeControls = nullptr;
     engine::SceneObject* _edgeControls = nullptr;
     engine::SceneObject* _statusCard = nullptr;
+    // The card grows with the lines of its message, up to the errors it lists.
+    engine::Image* _statusFace = nullptr;
+    float _statusWidth = 640.0f;
 
     // ----- level
     void OnLevelPrevious();
@@ -102,6 +106,7 @@ private:
     template <typename Action> void Guarded(const std::string& what, Action&& action);
     void ChangeSelected(const std::string& what, void (*change)(NodeEdScript&));
     void Refresh();
+    void FitStatusCard();
 
     std::string _message;
     bool _isError = false;

@@ -3,6 +3,7 @@
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
@@ -168,6 +169,8 @@ void BuildMapControls(PanelBuilder& b, SceneObject& mapArea) {
     p._statusText = &panels::AddLabel(b.engine, status, "StatusText", text, "", 22);
     p._statusText->alignment = engine::TextAnchor::UpperLeft;
     p._statusCard = &status;
+    p._statusFace = status.GetComponent<engine::Panel>();
+    p._statusWidth = StatusWidth;
 
     const Vector2 side{RowHeight + 4.0f, RowHeight + 4.0f};
     const auto at = [&](int i) {
@@ -175,8 +178,9 @@ void BuildMapControls(PanelBuilder& b, SceneObject& mapArea) {
             {0.0f, 0.0f},
             {18.0f + side.x * 0.5f + static_cast<float>(i) * (side.x + 8.0f), 18.0f + side.y * 0.5f}, side);
     };
-    b.Button(mapArea, "ZoomOutButton", at(0), "-", &LevelEditorPanel::OnZoomOut);
-    b.Button(mapArea, "ZoomInButton", at(1), "+", &LevelEditorPanel::OnZoomIn);
+    // The font has no minus sign; a larger hyphen reads as one.
+    b.Button(mapArea, "ZoomOutButton", at(0), "-", &LevelEditorPanel::OnZoomOut).fontSize = 34;
+    b.Button(mapArea, "ZoomInButton", at(1), "+", &LevelEditorPanel::OnZoomIn).fontSize = 34;
     Placement fit = at(2);
     fit.size.x = 84.0f;
     fit.position.x += 12.0f;
@@ -262,6 +266,7 @@ LevelEditorScene BuildLevelEditorScene(engine::Engine& engine, const LevelEditor
     auto& editorCamera = cameraObject.AddComponent<EditorCamera>();
     editorCamera._camera = &camera;
     editorCamera._mapArea = mapArea.GetComponent<engine::RectTransform>();
+    editorCamera._topCover = panel._statusCard->GetComponent<engine::RectTransform>();
     auto& pointer = editorObject.AddComponent<EditorPointer>();
     pointer._editor = &editor;
     pointer._camera = &camera;

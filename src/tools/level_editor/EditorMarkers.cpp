@@ -81,7 +81,7 @@ SceneObject& MakeNodeMarker(engine::Engine& engine) {
     SceneObject& units = engine.CreateObject("Start Units", &enabled);
     units.SetLocalPosition({0.0f, -0.95f, 0.0f});
     AddSprite(engine, "Backdrop", units, art.disc, {0.74f, 0.5f}, SceneOrder::NodeText - 1,
-              {12, 16, 36, 230});
+              {70, 82, 120, 255});
     marker._startUnitsText =
         &AddText(engine, "Start Units Text", units, UnitsSize, {236, 240, 250, 255}, SceneOrder::NodeText);
 

@@ -38,6 +38,7 @@ using panels::Placement;
 constexpr float CardWidth = 340.0f;
 constexpr float CardHeight = 310.0f;
 constexpr float CardGap = 13.0f;
+constexpr float CardRadius = 30.0f;
 // Rows of controls in a card: 56 units high (at least 48 points on any screen the editor opens on).
 constexpr float RowHeight = 56.0f;
 constexpr float RowPitch = 64.0f;
@@ -92,10 +93,17 @@ struct PanelBuilder {
     }
 };
 
+// A card of the side panel: the menus' panel face over an opaque backing, so the level does not
+// show through where the designer reads and presses.
 SceneObject& AddCard(engine::Engine& engine, SceneObject& canvas, OrientationLayout& layout,
                      const std::string& name, const Placement& landscape, const Placement& portrait) {
-    SceneObject& card = panels::AddPanel(engine, canvas, name, landscape);
-    card.SetActive(true);
+    SceneObject& card = panels::AddGroup(engine, canvas, name, landscape);
+    auto& backing = card.AddComponent<engine::Image>();
+    backing.sprite = ui::RoundedBox(landscape.size, CardRadius, ui::BoxStyle::Button);
+    backing.color = {0.03f, 0.04f, 0.08f, 1.0f};
+    SceneObject& face = panels::AddGroup(engine, card, name + " Face", panels::Stretch());
+    auto& panel = face.AddComponent<engine::Panel>();
+    panel.sprite = ui::RoundedBox(landscape.size, CardRadius, ui::BoxStyle::Panel);
     layout.Entries.push_back({card.GetComponent<engine::RectTransform>(), portrait, landscape});
     return card;
 }

@@ -42,7 +42,36 @@ void LevelEditorPanel::Start() {
 }
 
 void LevelEditorPanel::LateUpdate() {
-    Refresh();
+    const Shown now = Current();
+    if (_shown != now) {
+        Refresh();
+    }
+}
+
+LevelEditorPanel::Shown LevelEditorPanel::Current() const {
+    Shown shown;
+    if (_editor != nullptr) {
+        shown.levelId = _editor->_levelId;
+    }
+    if (_params != nullptr) {
+        shown.players = _params->PlayerCount;
+        shown.layout = static_cast<int>(_params->LevelLayout);
+        shown.difficulty = static_cast<int>(_params->AIDifficulty);
+        shown.size = static_cast<int>(_params->LevelSize);
+    }
+    shown.confirmReplace = _confirmReplace;
+    if (const NodeEdScript* node = Selected()) {
+        shown.node = node;
+        shown.player = node->GetPlayer();
+        shown.units = node->_startUnitCount;
+        shown.disabled = node->_disabled;
+        shown.additional = node->IsAdditional();
+        shown.bonus = static_cast<int>(node->_bonusType);
+        shown.linking = _pointer->IsLinking();
+    }
+    shown.edge = _pointer != nullptr ? _pointer->SelectedEdge() : nullptr;
+    shown.message = _messageCount;
+    return shown;
 }
 
 template <typename Action> void LevelEditorPanel::Guarded(const std::string& what, Action&& action) {
@@ -61,6 +90,7 @@ NodeEdScript* LevelEditorPanel::Selected() const {
 void LevelEditorPanel::ShowMessage(const std::string& text) {
     _message = text;
     _isError = false;
+    ++_messageCount;
     Refresh();
 }
 
@@ -74,6 +104,7 @@ void LevelEditorPanel::ShowErrors(const std::string& heading, const std::vector<
     }
     _message = text;
     _isError = true;
+    ++_messageCount;
     Refresh();
 }
 
@@ -297,6 +328,7 @@ void LevelEditorPanel::OnFit() {
 }
 
 void LevelEditorPanel::Refresh() {
+    _shown = Current();
     if (_editor != nullptr) {
         SetText(_levelText, "Level " + std::to_string(_editor->_levelId));
     }

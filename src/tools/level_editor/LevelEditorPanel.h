@@ -5,7 +5,9 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,7 +110,31 @@ private:
     void Refresh();
     void FitStatusCard();
 
+    // What the panel shows, compared each frame so the texts are made again only on a change.
+    struct Shown {
+        std::int32_t levelId = 0;
+        std::int32_t players = 0;
+        int layout = 0;
+        int difficulty = 0;
+        int size = 0;
+        bool confirmReplace = false;
+        const void* node = nullptr;
+        const void* edge = nullptr;
+        std::int32_t player = 0;
+        std::int32_t units = 0;
+        bool disabled = false;
+        bool additional = false;
+        int bonus = 0;
+        bool linking = false;
+        std::uint32_t message = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    [[nodiscard]] Shown Current() const;
+
     std::string _message;
+    // Counts the messages shown, so a repeated text still counts as new.
+    std::uint32_t _messageCount = 0;
+    std::optional<Shown> _shown;
     bool _isError = false;
     // Export was pressed once over an existing file; the next press replaces it.
     bool _confirmReplace = false;

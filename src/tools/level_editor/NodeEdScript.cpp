@@ -30,6 +30,7 @@ void NodeEdScript::Init(const NodeData& nodeData,
     }
     if (_maxUnitsText != nullptr) {
         _maxUnitsText->text = std::to_string(nodeData.Player);
+        _shownPlayer = nodeData.Player;
     }
     Refresh();
 }
@@ -56,11 +57,14 @@ engine::Color NodeEdScript::PlayerColor(std::int32_t player) const {
 }
 
 void NodeEdScript::Refresh() {
-    if (_maxUnitsText != nullptr) {
+    // The labels change only when their numbers do, so an idle frame makes no new text.
+    if (_maxUnitsText != nullptr && _shownPlayer != _player) {
         _maxUnitsText->text = std::to_string(_player);
+        _shownPlayer = _player;
     }
-    if (_startUnitsText != nullptr) {
+    if (_startUnitsText != nullptr && _shownStartUnits != _startUnitCount) {
         _startUnitsText->text = std::to_string(_startUnitCount);
+        _shownStartUnits = _startUnitCount;
     }
     if (_additionalNodeGraphic != nullptr) {
         _additionalNodeGraphic->Object().SetActive(_additional);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -68,6 +69,9 @@ protected:
 
 private:
     [[nodiscard]] engine::Color PlayerColor(std::int32_t player) const;
+
+    std::optional<std::int32_t> _shownPlayer;
+    std::optional<std::int32_t> _shownStartUnits;
 };
 
 } // namespace tarvelle

@@ -1,26 +1,15 @@
 #include "EditorOptions.h"
 
 #include "levels/LevelData.h"
+#include "tarvelle-sim/ArgumentParsing.h"
 #include "tools/level_editor/GeneratorChoices.h"
 
-#include <charconv>
 #include <optional>
 #include <vector>
 
 namespace tarvelle::editor {
 
-namespace {
-
-template <typename T> std::optional<T> Number(std::string_view text) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-} // namespace
+using sim::ParseInteger;
 
 std::string EditorUsage() {
     return "Usage: tarvelle-level-editor [--load N | --generate [--players P] [--layout Grid|Free]\n"
@@ -71,8 +60,8 @@ std::variant<EditorOptions, std::string> ParseEditorOptions(std::span<const std:
             options.action = StartAction::Generate;
         } else if (arg == "--load" || arg == "--level") {
             const auto v = value();
-            const auto n = v ? Number<std::int32_t>(*v) : std::nullopt;
-            if (!n || *n < 1) {
+            const auto n = v ? ParseInteger<std::int32_t>(*v, 1) : std::nullopt;
+            if (!n) {
                 return std::string(arg) + " needs a level number of 1 or more.";
             }
             if (arg == "--level") {
@@ -85,8 +74,8 @@ std::variant<EditorOptions, std::string> ParseEditorOptions(std::span<const std:
             }
         } else if (arg == "--players") {
             const auto v = value();
-            const auto n = v ? Number<std::int32_t>(*v) : std::nullopt;
-            if (!n || *n < 2 || *n > HighestPlayerNumber) {
+            const auto n = v ? ParseInteger<std::int32_t>(*v, 2, HighestPlayerNumber) : std::nullopt;
+            if (!n) {
                 return std::string("--players needs a player count from 2 to 6.");
             }
             options.players = *n;
@@ -107,8 +96,10 @@ std::variant<EditorOptions, std::string> ParseEditorOptions(std::span<const std:
         } else if (arg == "--difficulty") {
             const auto v = value();
             auto difficulty = v ? EnumNamed<AIDifficulty>(*v, DifficultyNames) : std::nullopt;
-            const auto n = v && !difficulty ? Number<int>(*v) : std::nullopt;
-            if (n && *n >= 0 && *n < static_cast<int>(DifficultyNames.size())) {
+            const auto n = v && !difficulty
+                               ? ParseInteger<int>(*v, 0, static_cast<int>(DifficultyNames.size()) - 1)
+                               : std::nullopt;
+            if (n) {
                 difficulty = static_cast<AIDifficulty>(*n);
             }
             if (!difficulty) {

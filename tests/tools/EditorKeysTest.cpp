@@ -1,6 +1,7 @@
 // The editor's keys and wheel: SDL events pushed into the queue reach the panel and the camera.
 #include "tarvelle-level-editor/EditorKeys.h"
 
+#include "platform/gl/SystemLibraryAllocations.h"
 #include "support/TempFolder.h"
 #include "tools/EditorTestScene.h"
 #include "tools/level_editor/EditorPointer.h"
@@ -16,6 +17,8 @@ using namespace editing;
 class EditorKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // SDL's event subsystem connects to the system bus, whose library keeps allocations to the end.
+        const platform::SystemLibraryAllocations systemLibraries;
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
             GTEST_SKIP() << "SDL's event queue is not available: " << SDL_GetError();
         }

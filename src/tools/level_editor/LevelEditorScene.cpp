@@ -4,6 +4,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/LineRenderer.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
@@ -16,6 +17,7 @@
 #include "scenes/SceneOrder.h"
 #include "tools/level_editor/EditorBackdrop.h"
 #include "tools/level_editor/EditorCamera.h"
+#include "tools/level_editor/EditorGrid.h"
 #include "tools/level_editor/EditorMarkers.h"
 #include "tools/level_editor/EditorPointer.h"
 #include "tools/level_editor/LevelEditor.h"
@@ -217,6 +219,16 @@ LevelEditorScene BuildLevelEditorScene(engine::Engine& engine, const LevelEditor
     auto& fill = backdrop.AddComponent<EditorBackdrop>();
     fill._camera = &camera;
     fill._picture = &picture;
+
+    SceneObject& gridObject = engine.CreateObject("Grid");
+    auto& grid = gridObject.AddComponent<EditorGrid>();
+    grid._camera = &camera;
+    for (int i = 0; i < 2 * EditorGrid::MaxLinesPerAxis; ++i) {
+        auto& line = engine.CreateObject("Grid Line", &gridObject).AddComponent<engine::LineRenderer>();
+        line.sortingOrder = SceneOrder::Decorations;
+        line.SetEnabled(false);
+        grid._lines.push_back(&line);
+    }
 
     // ----- the editor and its markers
     SceneObject& editorObject = engine.CreateObject("Level Editor");

@@ -4,6 +4,8 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "match/LevelControllerBase.h"
 
 #include <algorithm>
 
@@ -21,6 +23,10 @@ void TutorialHintCard::Place() {
     const engine::Camera* camera = engine::Camera::Main(GetEngine());
     if (camera == nullptr || _canvas == nullptr || _card == nullptr) {
         return;
+    }
+    const bool over = _levelController != nullptr && _levelController->GetGameState() == GameState::Ended;
+    if (_card->Object().ActiveSelf() == over) {
+        _card->Object().SetActive(!over);
     }
     const engine::Vector3 screen = camera->WorldToScreenPoint(WorldAnchor);
     const engine::Vector2 point = _canvas->ScreenToCanvasPoint({screen.x, screen.y});

@@ -1,6 +1,7 @@
 // Keeps a hint's card beside the place in the world it explains: the card's top centre follows
 // that point on screen as the camera frames and zooms, pushed back inside the screen's edges (and
-// clear of the bar at the top) wherever the framing would cut it.
+// clear of the bar at the top) wherever the framing would cut it. Once the match has ended the
+// card gives way to the end panels: there is nothing left to do.
 #pragma once
 
 #include "engine/Component.h"
@@ -13,11 +14,14 @@ class RectTransform;
 
 namespace tarvelle {
 
+class LevelControllerBase;
+
 class TutorialHintCard final : public engine::Component {
 public:
     // ----- set when the tutorial is made
     engine::Vector3 WorldAnchor;
     engine::Canvas* _canvas = nullptr;
+    LevelControllerBase* _levelController = nullptr;
     // Pinned to the canvas's lower left corner, with its pivot at its top centre.
     engine::RectTransform* _card = nullptr;
     // Canvas units kept free at the sides and the bottom, and under the top edge.

@@ -28,7 +28,7 @@ public:
     // World points: a drag runs from the first to the last, a double tap uses the first.
     std::vector<engine::Vector3> Path;
     // World sizes of the finger picture and of the ripple at rest.
-    float HandSize = 1.4f;
+    float HandSize = 1.5f;
     float TouchSize = 1.0f;
     // The finger; its sprite's pivot is the fingertip.
     engine::SpriteRenderer* _hand = nullptr;

@@ -42,13 +42,13 @@ constexpr int TouchOrder = SceneOrder::ConquerAnimation + 2;
 constexpr int HandOrder = SceneOrder::ConquerAnimation + 3;
 // Under the menus, which cover the cards when they open.
 constexpr int CardSortingOrder = 5;
-constexpr Vector2 CardSize{600.0f, 160.0f};
+constexpr Vector2 CardSize{600.0f, 132.0f};
 constexpr int TitleFontSize = 30;
 constexpr int DetailFontSize = 24;
 // The card's top sits this far below the lowest node a hint names, under the finger's picture.
 constexpr float CardBelowNodes = 1.9f;
 constexpr int TrailDots = 40;
-constexpr float TrailDotSize = 0.22f;
+constexpr float TrailDotSize = 0.3f;
 // The hand leans a little, as a right hand reaching over the screen does.
 constexpr float HandLean = -18.0f;
 
@@ -110,6 +110,20 @@ std::optional<std::vector<Vector3>> PlacesOf(const std::vector<NodeName>& names)
     return places;
 }
 
+float LevelCentreX() {
+    const LevelController* controller = LevelController::Instance();
+    if (controller == nullptr || controller->Graph().Nodes.empty()) {
+        return 0.0f;
+    }
+    float left = std::numeric_limits<float>::max();
+    float right = std::numeric_limits<float>::lowest();
+    for (const NodeController* node : controller->Graph().Nodes) {
+        left = std::min(left, node->Object().Position().x);
+        right = std::max(right, node->Object().Position().x);
+    }
+    return (left + right) * 0.5f;
+}
+
 engine::SpriteRenderer& AddSprite(Engine& engine, const char* name, SceneObject& parent,
                                   const std::shared_ptr<const engine::Sprite>& sprite, float size, int order,
                                   engine::Color color) {
@@ -157,14 +171,15 @@ void AddCard(Engine& engine, SceneObject& parent, Vector3 anchor, const std::str
     face.raycastTarget = false;
     const float inner = CardSize.x - 40.0f;
     panels::AddLabel(engine, cardObject, "Title",
-                     panels::Pinned({0.5f, 1.0f}, {0.0f, -50.0f}, {inner, 70.0f}), title, TitleFontSize);
+                     panels::Pinned({0.5f, 1.0f}, {0.0f, -42.0f}, {inner, 56.0f}), title, TitleFontSize);
     auto& second =
         panels::AddLabel(engine, cardObject, "Detail",
-                         panels::Pinned({0.5f, 0.0f}, {0.0f, 46.0f}, {inner, 56.0f}), detail, DetailFontSize);
+                         panels::Pinned({0.5f, 0.0f}, {0.0f, 36.0f}, {inner, 44.0f}), detail, DetailFontSize);
     second.color = ui::Palette::MutedText;
     auto& card = canvasObject.AddComponent<TutorialHintCard>();
     card.WorldAnchor = anchor;
     card._canvas = canvasObject.GetComponent<engine::Canvas>();
+    card._levelController = LevelController::Instance();
     card._card = rect;
 }
 
@@ -187,12 +202,11 @@ SceneObject& AddHint(Engine& engine, SceneObject& panel, std::size_t index, cons
     Vector3 anchor;
     if (places && !places->empty()) {
         float lowest = std::numeric_limits<float>::max();
-        float x = 0.0f;
         for (const Vector3& p : *places) {
             lowest = std::min(lowest, p.y);
-            x += p.x;
         }
-        anchor = {x / static_cast<float>(places->size()), lowest - CardBelowNodes, 0.0f};
+        // Under the nodes the hint is about, centred on the level as the camera frames it.
+        anchor = {LevelCentreX(), lowest - CardBelowNodes, 0.0f};
         AddGesture(engine, *content, spec.gesture, *places);
     }
     AddCard(engine, *content, anchor, TextAt(texts, spec.title), TextAt(texts, spec.detail));

@@ -80,6 +80,16 @@ TEST_F(TarvelleWindowTest, OneDragOnTheFirstLevelStartsTheMatchAndGivesTheOrder)
     EXPECT_EQ(NodeOf(report, 1)["screen"].size(), 2u);
 }
 
+TEST_F(TarvelleWindowTest, TheStartControlShowsTheFirstLevelsHintOverTheRunningMatch) {
+    json events = json::array();
+    events.push_back({{"frame", 20}, {"press", {{"widget", "StartButton"}}}});
+    events.push_back({{"frame", 22}, {"release", {{"widget", "StartButton"}}}});
+    const json report = Play(events, "720x1280", 60);
+    EXPECT_EQ(report["state"], "Started");
+    const json& panels = report["panels"];
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "Hint Card"), panels.end()) << panels.dump();
+}
+
 TEST_F(TarvelleWindowTest, LevelOneIsPlayedFromTheInitPanelToTheWinPanelAndTheNextLevel) {
     json events = json::array();
     events.push_back({{"frame", 20}, {"press", {{"widget", "StartButton"}}}});

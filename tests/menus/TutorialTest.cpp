@@ -3,12 +3,14 @@
 #include "ai/RandomTargetAi.h"
 #include "engine/Log.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
 #include "match/MatchFixture.h"
 #include "match/UnitSpawner.h"
 #include "menus/Tutorial3Controller.h"
 #include "menus/TutorialControllerBase.h"
 #include "menus/TutorialHintCard.h"
 #include "menus/TutorialPointer.h"
+#include "menus/TutorialTexts.h"
 
 #include <algorithm>
 #include <functional>
@@ -366,6 +368,23 @@ TEST_F(TutorialTest, TheFingerPassesEveryNodeOfTheDragInOrder) {
     const engine::Vector3 first = pointer->_hand->Object().Position();
     match.RunGameSeconds(1.5);
     EXPECT_NE(pointer->_hand->Object().Position(), first);
+}
+
+TEST_F(TutorialTest, AReloadedSceneMakesTheTutorialAgainWithItsOwnTexts) {
+    Open(1);
+    match.engine->LoadScene(GameSceneName);
+    match.Step(2);
+    const TutorialTexts* texts = TutorialTexts::Instance();
+    ASSERT_NE(texts, nullptr) << "the reloaded scene's texts replaced the old ones";
+    ASSERT_FALSE(texts->Level1.empty());
+    std::vector<std::string> titles;
+    for (const engine::Text* text :
+         match.Controller().TutorialObject()->GetComponentsInChildren<engine::Text>(true)) {
+        if (text->Object().name == "Title") {
+            titles.push_back(text->text);
+        }
+    }
+    EXPECT_EQ(titles, std::vector<std::string>{texts->Level1.front()});
 }
 
 TEST_F(TutorialTest, ATutorialOnARecordWithoutItsNodesLeavesThoseStepsOutAndSaysSo) {

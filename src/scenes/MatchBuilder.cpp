@@ -13,6 +13,7 @@
 #include "scenes/NodeTemplate.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SceneSounds.h"
+#include "scenes/TutorialTemplates.h"
 
 namespace tarvelle {
 
@@ -70,6 +71,8 @@ void BuildInput(Engine& engine, SceneReferences& refs) {
 }
 
 void BuildMatchController(Engine& engine, SceneReferences& refs) {
+    // Before the controller, which makes the first tutorial as it wakes.
+    MakeTutorialTexts(engine);
     SceneObject& controllerObject = engine.CreateObject("Level Controller");
     auto& audio = controllerObject.AddComponent<engine::AudioSource>();
     audio.playOnAwake = false;

@@ -7,9 +7,6 @@
 #include "match/NodeController.h"
 #include "match/UnitController.h"
 #include "match/UnitSpawner.h"
-#include "menus/Tutorial1Controller.h"
-#include "menus/Tutorial2Controller.h"
-#include "menus/Tutorial3Controller.h"
 #include "scenes/DressingTemplates.h"
 #include "scenes/GameScene.h"
 #include "scenes/NodeTemplate.h"
@@ -46,24 +43,6 @@ SceneObject& MakeNode(Engine& engine, const std::shared_ptr<engine::AudioMixer>&
     collider._lost = SceneSounds::Get().Lost;
     node.AddComponent<NodeController>();
     return node;
-}
-
-namespace {
-
-template <typename Tutorial> Engine::Template TutorialTemplate(const char* name) {
-    return [name](Engine& engine) -> SceneObject& {
-        SceneObject& tutorial = engine.CreateObject(name);
-        tutorial.AddComponent<Tutorial>();
-        return tutorial;
-    };
-}
-
-} // namespace
-
-std::vector<Engine::Template> TutorialTemplates() {
-    return {TutorialTemplate<Tutorial1Controller>("Tutorial 1"),
-            TutorialTemplate<Tutorial2Controller>("Tutorial 2"),
-            TutorialTemplate<Tutorial3Controller>("Tutorial 3")};
 }
 
 } // namespace tarvelle

@@ -1,5 +1,5 @@
 // The templates of the match's own objects: nodes and units with their match components (their look
-// comes from NodeTemplate and DressingTemplates), and the tutorials.
+// comes from NodeTemplate and DressingTemplates). The tutorials' are in TutorialTemplates.
 #pragma once
 
 #include "engine/Engine.h"
@@ -15,7 +15,5 @@ namespace tarvelle {
 // Its sounds play through the mixer's effects group.
 engine::SceneObject& MakeNode(engine::Engine& engine, const std::shared_ptr<engine::AudioMixer>& mixer);
 engine::SceneObject& MakeUnit(engine::Engine& engine);
-// The tutorials of levels 1 to 3, in that order.
-std::vector<engine::Engine::Template> TutorialTemplates();
 
 } // namespace tarvelle

@@ -325,9 +325,15 @@ json LevelRecord(const LevelData& level) {
     return json::parse(LevelJson::Serialize(level));
 }
 
-json PackagedLevelOne() {
-    return json::parse(engine::files::ReadText(fs::path(TARVELLE_TEST_DATA_DIR) / ".." / ".." / "assets" /
-                                               "levels" / "level_1.json"));
+// Six nodes in two columns between the human's node 0 and the computer's node 5; past the tutorial
+// levels, so the level plays as its record says.
+LevelData SixNodeLevel() {
+    return MakeLevel(4, {{-4.5f, 0, 1, 0, {1, 2}},
+                         {-1.5f, 2, 0, 2, {0, 2, 3}},
+                         {-1.5f, -2, 0, 2, {0, 1, 4}},
+                         {1.5f, 2, 0, 4, {1, 4, 5}},
+                         {1.5f, -2, 0, 4, {2, 3, 5}},
+                         {4.5f, 0, 2, 0, {3, 4}}});
 }
 
 // Points the system's temporary folder of the programs started from here at a folder of our own.
@@ -397,9 +403,9 @@ json EventsOf(const json& report, const std::string& type) {
 
 // ----- whole matches
 
-TEST_F(TarvelleSimRunTest, WholeMatchOnLevelOneRunsToAWinAndItsLogFollowsTheRules) {
+TEST_F(TarvelleSimRunTest, WholeMatchOnASixNodeLevelRunsToAWinAndItsLogFollowsTheRules) {
     const json scenario = {
-        {"level", 1},
+        {"level", LevelRecord(SixNodeLevel())},
         {"gameSpeed", 3.0},
         {"computerPlayers", false},
         {"orders",
@@ -422,10 +428,10 @@ TEST_F(TarvelleSimRunTest, WholeMatchOnLevelOneRunsToAWinAndItsLogFollowsTheRule
     const json report = json::parse(result.out);
 
     const std::set<std::string> types = ExpectReportShape(report);
-    EXPECT_EQ(report["level"], 1);
+    EXPECT_EQ(report["level"], 4);
     EXPECT_EQ(report["state"], "Ended");
     EXPECT_EQ(report["endReason"], "Win");
-    EXPECT_EQ(report["unlockedMaxLevel"], 2);
+    EXPECT_EQ(report["unlockedMaxLevel"], 5);
     EXPECT_DOUBLE_EQ(report["timeScale"].get<double>(), 3.0);
     EXPECT_LT(report["gameSeconds"].get<double>(), 600.0);
     // Each frame of 1/60 s real time moves the game clock by 3/60 s.
@@ -439,7 +445,7 @@ TEST_F(TarvelleSimRunTest, WholeMatchOnLevelOneRunsToAWinAndItsLogFollowsTheRule
     EXPECT_EQ(states[1]["state"], "Ended");
     EXPECT_EQ(states[1]["endReason"], "Win");
 
-    const LogCheck check = ReplayLog(report, StartNodes(PackagedLevelOne(), false));
+    const LogCheck check = ReplayLog(report, StartNodes(LevelRecord(SixNodeLevel()), false));
     EXPECT_GE(check.conquests, 3) << "nodes 1, 3 and 5 change hands";
     EXPECT_EQ(check.sizesSent, (std::set<int>{1, 5, 10}));
     // The last hit takes the computer's last node.
@@ -638,9 +644,9 @@ TEST_F(TarvelleSimRunTest, InlineLevelRecordIsPlayedForLowAndHighLevelNumbers) {
 
 TEST_F(TarvelleSimRunTest, InformationLinesShowOnlyWhenVerbose) {
     // Opening a stored generated level logs the file it reads at information level.
-    const fs::path file = Write("stored.json", {{"level", LevelRecord(DuelLevel(51))},
-                                                {"start", false},
-                                                {"until", {{"gameSeconds", 0.1}}}});
+    const fs::path file =
+        Write("stored.json",
+              {{"level", LevelRecord(DuelLevel(51))}, {"start", false}, {"until", {{"gameSeconds", 0.1}}}});
     const testing::SimResult quiet = Sim({"run", file.string()});
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");

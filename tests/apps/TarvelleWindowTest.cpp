@@ -42,9 +42,11 @@ protected:
         const auto script = _temp.Path() / "input.json";
         const auto report = _temp.Path() / "report.json";
         engine::files::WriteTextAtomic(script, json{{"events", events}}.dump());
-        std::vector<std::string> args = {"--window", window, "--seed", "1", "--data-dir",
-                                         (_temp.Path() / "data").string(), "--input", script.string(),
-                                         "--report", report.string()};
+        std::vector<std::string> args = {"--window",   window,
+                                         "--seed",     "1",
+                                         "--data-dir", (_temp.Path() / "data").string(),
+                                         "--input",    script.string(),
+                                         "--report",   report.string()};
         if (frames > 0) {
             args.push_back("--frames");
             args.push_back(std::to_string(frames));
@@ -66,15 +68,26 @@ protected:
     TempFolder _temp;
 };
 
-TEST_F(TarvelleWindowTest, OneDragOnTheLevelStartsTheMatchAndConquersTheNeighbour) {
+// Level 1: the player's node 1 beside the computer's node 0, which holds 1 unit behind 3 shields.
+TEST_F(TarvelleWindowTest, OneDragOnTheFirstLevelStartsTheMatchAndGivesTheOrder) {
     json events = json::array();
-    AddDrag(events, 20, 0, 1);
-    const json report = Play(events, "720x1280", FrameAt(10.0, 20));
+    AddDrag(events, 20, 1, 0);
+    const json report = Play(events, "720x1280", FrameAt(1.0, 20));
     EXPECT_EQ(report["level"], 1);
     EXPECT_EQ(report["state"], "Started") << "the first drag starts the match";
-    EXPECT_EQ(NodeOf(report, 0)["target"], 1);
-    EXPECT_EQ(NodeOf(report, 1)["owner"], 0) << "the neutral neighbour has fallen";
+    EXPECT_EQ(NodeOf(report, 1)["target"], 0);
+    EXPECT_EQ(NodeOf(report, 0)["owner"], 1) << "still the computer's after a second";
     EXPECT_EQ(NodeOf(report, 1)["screen"].size(), 2u);
+}
+
+TEST_F(TarvelleWindowTest, TheStartControlShowsTheFirstLevelsHintOverTheRunningMatch) {
+    json events = json::array();
+    events.push_back({{"frame", 20}, {"press", {{"widget", "StartButton"}}}});
+    events.push_back({{"frame", 22}, {"release", {{"widget", "StartButton"}}}});
+    const json report = Play(events, "720x1280", 60);
+    EXPECT_EQ(report["state"], "Started");
+    const json& panels = report["panels"];
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "Hint Card"), panels.end()) << panels.dump();
 }
 
 TEST_F(TarvelleWindowTest, LevelOneIsPlayedFromTheInitPanelToTheWinPanelAndTheNextLevel) {
@@ -82,14 +95,10 @@ TEST_F(TarvelleWindowTest, LevelOneIsPlayedFromTheInitPanelToTheWinPanelAndTheNe
     events.push_back({{"frame", 20}, {"press", {{"widget", "StartButton"}}}});
     events.push_back({{"frame", 22}, {"release", {{"widget", "StartButton"}}}});
     const int start = 22;
-    AddDrag(events, FrameAt(0.5, start), 0, 1);
-    AddDrag(events, FrameAt(8.0, start), 0, 2);
-    AddDrag(events, FrameAt(8.2, start), 1, 3);
-    AddDrag(events, FrameAt(20.0, start), 3, 5);
-    AddDrag(events, FrameAt(20.2, start), 2, 4);
-    // The match is won within about 25 s; the win panel shows 1.5 s of game time after the end,
-    // and the next level follows its button.
-    const int next = FrameAt(30.0, start);
+    AddDrag(events, FrameAt(1.0, start), 1, 0);
+    // The order takes the enemy node within about 10 s; the win panel shows 1.5 s of game time
+    // after the end, and the next level follows its button.
+    const int next = FrameAt(16.0, start);
     events.push_back({{"frame", next}, {"press", {{"widget", "WinNextLevelButton"}}}});
     events.push_back({{"frame", next + 2}, {"release", {{"widget", "WinNextLevelButton"}}}});
     const json report = Play(events, "1280x720", next + 10);

@@ -79,12 +79,13 @@ TEST_F(MatchControllerTest, SetsUpTheSelectedLevelInInitWithTheGameSpeedAsTimeSc
 }
 
 TEST_F(MatchControllerTest, ConquestOfTheLastComputerNodeWinsWhileNeutralNodesRemain) {
-    StartOn(DuelLevel());
+    // Past the tutorial levels: level 1's tutorial would block the human's node 0.
+    StartOn(DuelLevel(4));
     WinDuel();
     LevelController& controller = match.Controller();
     EXPECT_EQ(controller.GetEndReason(), EndReason::Win);
     EXPECT_EQ(match.OwnerId(2), -1) << "the neutral node is left as it was";
-    EXPECT_EQ(match.Manager().Profile.UnlockedMaxLevel, 2);
+    EXPECT_EQ(match.Manager().Profile.UnlockedMaxLevel, 5);
     ASSERT_NE(controller._audioSource->clip, nullptr);
     EXPECT_EQ(controller._audioSource->clip, controller._victory);
     EXPECT_TRUE(controller._audioSource->IsPlaying());

@@ -24,9 +24,10 @@ using testing::Neutral;
 using testing::OpenMatch;
 
 // Node 0 the human player's, node 1 a computer player's, node 2 neutral with two shields.
+// Past the tutorial levels, whose tutorials change units and shields of the nodes they name.
 LevelData ThreeNodes(NodeBonusType humanBonus = NodeBonusType::None) {
     return MakeLevel(
-        2, {{-6, 0, Human, 0, {1, 2}, humanBonus}, {6, 0, Computer, 0, {0, 2}}, {0, 6, Neutral, 2, {0, 1}}});
+        4, {{-6, 0, Human, 0, {1, 2}, humanBonus}, {6, 0, Computer, 0, {0, 2}}, {0, 6, Neutral, 2, {0, 1}}});
 }
 
 NodeVisualizer& Visual(MatchFixture& match, int node) {

@@ -1,0 +1,43 @@
+#include "menus/TutorialHintCard.h"
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "match/LevelControllerBase.h"
+
+#include <algorithm>
+
+namespace tarvelle {
+
+void TutorialHintCard::OnEnable() {
+    Place();
+}
+
+void TutorialHintCard::LateUpdate() {
+    Place();
+}
+
+void TutorialHintCard::Place() {
+    const engine::Camera* camera = engine::Camera::Main(GetEngine());
+    if (camera == nullptr || _canvas == nullptr || _card == nullptr) {
+        return;
+    }
+    const bool over = _levelController != nullptr && _levelController->GetGameState() == GameState::Ended;
+    if (_card->Object().ActiveSelf() == over) {
+        _card->Object().SetActive(!over);
+    }
+    const engine::Vector3 screen = camera->WorldToScreenPoint(WorldAnchor);
+    const engine::Vector2 point = _canvas->ScreenToCanvasPoint({screen.x, screen.y});
+    const engine::Rect extent = _canvas->Extent();
+    const engine::Vector2 size = _card->sizeDelta;
+    // On a screen too small for the card it keeps to the left and the bottom edge.
+    const float left = extent.x + Margin + size.x * 0.5f;
+    const float right = std::max(left, extent.x + extent.width - Margin - size.x * 0.5f);
+    const float bottom = extent.y + Margin + size.y;
+    const float top = std::max(bottom, extent.y + extent.height - TopReserve);
+    _card->anchoredPosition = {std::clamp(point.x, left, right), std::clamp(point.y, bottom, top)};
+}
+
+} // namespace tarvelle

@@ -21,7 +21,7 @@ sim::BalanceOptions Options(std::int32_t first, std::int32_t last, int runs, AID
     options.FirstLevel = first;
     options.LastLevel = last;
     options.Runs = runs;
-    options.Bot = bot;
+    options.Bot = sim::HumanBotChoice::RandomTarget(bot);
     options.MaxMinutes = maxMinutes;
     options.Jobs = jobs;
     return options;

@@ -115,6 +115,7 @@ MatchEnd PlayOne(const BalanceOptions& options, const LevelData& level, int run)
     scenario.Settings = FeatureSettings(level, options.Features);
     scenario.UntilGameSeconds = options.MaxMinutes * 60.0;
     scenario.UntilEnd = true;
+    scenario.FrameSeconds = options.FrameSeconds;
     const TemporaryFolder data("tarvelle-balance-run");
     const nlohmann::ordered_json report = RunScenario(scenario, data.Path());
     MatchEnd end;

@@ -25,6 +25,8 @@ struct BalanceOptions {
     int Jobs = 1;             // matches played at the same time
     // Bonus nodes on from their first level, the dual start on where a level offers it.
     bool Features = false;
+    // Real seconds per frame; coarser frames play the same rules in fewer steps.
+    float FrameSeconds = 1.0f / 60.0f;
 };
 
 // The levels from which a player can switch the features on.

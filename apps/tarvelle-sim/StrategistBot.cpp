@@ -193,8 +193,12 @@ void StrategistBot::Defend() {
         const NodeState& s = _states[static_cast<std::size_t>(i)];
         return s.Threat + 1 - s.Defence - s.IncomingMine;
     };
-    std::stable_sort(_candidates.begin(), _candidates.end(),
-                     [&](int a, int b) { return deficit(a) > deficit(b); });
+    // Ties go by node order; sort, unlike stable_sort, needs no buffer.
+    std::sort(_candidates.begin(), _candidates.end(), [&](int a, int b) {
+        const std::int32_t da = deficit(a);
+        const std::int32_t db = deficit(b);
+        return da != db ? da > db : a < b;
+    });
     for (const int index : _candidates) {
         NodeState& threatened = _states[static_cast<std::size_t>(index)];
         threatened.Used = true; // it keeps its units home
@@ -261,8 +265,11 @@ void StrategistBot::Attack() {
         }
         return static_cast<float>(AttackNeed(s)) / value;
     };
-    std::stable_sort(_candidates.begin(), _candidates.end(),
-                     [&](int a, int b) { return score(a) < score(b); });
+    std::sort(_candidates.begin(), _candidates.end(), [&](int a, int b) {
+        const float sa = score(a);
+        const float sb = score(b);
+        return sa != sb ? sa < sb : a < b;
+    });
 
     bool focused = false;
     for (const int index : _candidates) {

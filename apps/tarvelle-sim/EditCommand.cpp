@@ -99,6 +99,28 @@ std::optional<std::int32_t> ParseDifficulty(std::string_view text) {
     return ParseInteger<std::int32_t>(text, 0, static_cast<std::int32_t>(DifficultyNames.size()) - 1);
 }
 
+// The edits that name a node and a value ("ID=N") or two nodes ("A-B").
+struct PairOption {
+    std::string_view Name;
+    LevelEditKind Kind;
+    char Separator;
+};
+
+constexpr std::array<PairOption, 6> PairOptions{{
+    {"--shields", LevelEditKind::Shields, '='},
+    {"--owner", LevelEditKind::Owner, '='},
+    {"--bonus", LevelEditKind::Bonus, '='},
+    {"--link", LevelEditKind::Link, '-'},
+    {"--unlink", LevelEditKind::Unlink, '-'},
+    {"--extra-start", LevelEditKind::ExtraStart, '='},
+}};
+
+const PairOption* FindPairOption(std::string_view argument) {
+    const auto found = std::find_if(PairOptions.begin(), PairOptions.end(),
+                                    [argument](const PairOption& o) { return o.Name == argument; });
+    return found == PairOptions.end() ? nullptr : &*found;
+}
+
 } // namespace
 
 void ApplyLevelEdits(LevelData& level, const std::vector<LevelEdit>& edits) {
@@ -192,18 +214,8 @@ int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::o
             if (parsed) {
                 edits.push_back({LevelEditKind::Difficulty, 0, *difficulty});
             }
-        } else if (argument == "--shields") {
-            parsed = pairEdit(LevelEditKind::Shields, '=');
-        } else if (argument == "--owner") {
-            parsed = pairEdit(LevelEditKind::Owner, '=');
-        } else if (argument == "--bonus") {
-            parsed = pairEdit(LevelEditKind::Bonus, '=');
-        } else if (argument == "--link") {
-            parsed = pairEdit(LevelEditKind::Link, '-');
-        } else if (argument == "--unlink") {
-            parsed = pairEdit(LevelEditKind::Unlink, '-');
-        } else if (argument == "--extra-start") {
-            parsed = pairEdit(LevelEditKind::ExtraStart, '=');
+        } else if (const PairOption* option = FindPairOption(argument)) {
+            parsed = pairEdit(option->Kind, option->Separator);
         } else if (argument == "--no-extra-start") {
             const auto id = ParseInteger<std::int32_t>(value);
             parsed = id.has_value();

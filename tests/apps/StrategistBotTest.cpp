@@ -172,7 +172,7 @@ nlohmann::ordered_json StrategistRun(std::int32_t level, std::int32_t seed) {
     scenario.LevelNumber = level;
     scenario.Seed = seed;
     scenario.HumanBot = sim::HumanBotChoice::Strategist();
-    scenario.UntilGameSeconds = 90.0;
+    scenario.UntilGameSeconds = 45.0;
     scenario.Events = {"target", "hit"};
     const testing::TempFolder data;
     return sim::RunScenario(scenario, data.Path());

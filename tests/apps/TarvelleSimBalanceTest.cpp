@@ -51,8 +51,11 @@ int PackagedDifficulty(std::int32_t level) {
 }
 
 TEST(TarvelleSimBalanceTest, ResultsDependOnTheSeedAloneNotOnTheNumberOfJobs) {
-    // A packaged level and a generated one; two runs each.
-    const sim::BalanceOptions one = Options(50, 51, 2, AIDifficulty::Hard, 4.0, 1);
+    // A packaged level and a generated one, two runs each, with the strategist and the features:
+    // the computer players still draw from the match's own random source.
+    sim::BalanceOptions one = Options(50, 51, 2, AIDifficulty::Hard, 4.0, 1);
+    one.Bot = sim::HumanBotChoice::Strategist();
+    one.Features = true;
     sim::BalanceOptions many = one;
     many.Jobs = 4;
     const std::vector<sim::BalanceLevelResult> serial = sim::PlayBalance(one);

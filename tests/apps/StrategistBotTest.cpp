@@ -101,11 +101,15 @@ TEST(StrategistBotTest, TakesTheWeakReachableNeutralAndSpendsNothingOnTheStrongO
     EXPECT_EQ(m.orders->Faults, std::vector<std::string>{});
 }
 
-// A front node with a few units, a rich node behind it, and a computer node that sends a large
-// force at the front node. Without help the front node falls.
+// A front node with a few units, a rich node behind it that could take a weak neutral instead,
+// and a computer node that sends a large force at the front node. Without help the front node
+// falls.
 struct Siege {
     static LevelData Level() {
-        return MakeLevel(5, {{0, 0, Human, 0, {1, 2}}, {-3, 0, Human, 0, {}}, {3, 0, Computer, 0, {}}});
+        return MakeLevel(5, {{0, 0, Human, 0, {1, 2}},
+                             {-3, 0, Human, 0, {3}},
+                             {3, 0, Computer, 0, {}},
+                             {-3, 3, Neutral, 1, {}}});
     }
     static void Prepare(testing::MatchFixture& match) {
         match.Node(0).SetUnitsCount(4);

@@ -7,6 +7,7 @@
 #include "TemporaryFolder.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "levels/generation/LevelDataValidator.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
 #include "profile/GameSave.h"
@@ -29,14 +30,22 @@ namespace tarvelle::sim {
 namespace {
 
 constexpr const char* BalanceUsage =
-    R"(Usage: tarvelle-sim balance --levels A-B --runs R --bot DIFFICULTY [--seed S]
+    R"(Usage: tarvelle-sim balance --levels A-B --runs R --bot BOT [--features] [--seed S]
                            [--max-minutes M] [--jobs N]
 
-Plays every level from A to B (or the one level A) R times, with a computer opponent of
-DIFFICULTY (Primitive, Easy, Medium, Hard or Brutal) as the human player against the
-level's own opponents, headless, and prints one line per level: the level's recorded
-difficulty, the wins, losses and unfinished matches of the bot, and the median game
-minutes to the end of the matches that ended ("-" when none did).
+Plays every level from A to B (or the one level A) R times, with BOT as the human player
+against the level's own opponents, headless, and prints one line per level: the level's
+recorded difficulty, the wins, losses and unfinished matches of the bot, and the median
+game minutes to the end of the matches that ended ("-" when none did).
+
+BOT is Strategist, a bot that plays like a careful player (it masses its units against
+the weakest node it can surely take, feeds the front from the back and answers attacks),
+or a difficulty (Primitive, Easy, Medium, Hard or Brutal): the computer opponent's own
+random-target play at that difficulty.
+
+  --features        Plays with the features a player can switch on: bonus nodes from
+                    level 15, the dual start from level 30 on the levels that have
+                    extra start nodes.
 
   --seed S          Base seed of the matches (default 1). A level beyond the packaged
                     ones is generated once from S and its number, and played in
@@ -103,8 +112,10 @@ MatchEnd PlayOne(const BalanceOptions& options, const LevelData& level, int run)
     }
     scenario.Seed = BalanceRunSeed(options.Seed, level.Id, run);
     scenario.HumanBot = options.Bot;
+    scenario.Settings = FeatureSettings(level, options.Features);
     scenario.UntilGameSeconds = options.MaxMinutes * 60.0;
     scenario.UntilEnd = true;
+    scenario.FrameSeconds = options.FrameSeconds;
     const TemporaryFolder data("tarvelle-balance-run");
     const nlohmann::ordered_json report = RunScenario(scenario, data.Path());
     MatchEnd end;
@@ -138,7 +149,8 @@ std::optional<double> ParsePositive(const std::string& text) {
 bool ParseLevels(const std::string& text, BalanceOptions& options) {
     const std::size_t dash = text.find('-');
     const std::optional<int> first = ParseInteger<int>(text.substr(0, dash));
-    const std::optional<int> last = dash == std::string::npos ? first : ParseInteger<int>(text.substr(dash + 1));
+    const std::optional<int> last =
+        dash == std::string::npos ? first : ParseInteger<int>(text.substr(dash + 1));
     if (!first || !last || *first < 1 || *last < *first) {
         return false;
     }
@@ -148,6 +160,23 @@ bool ParseLevels(const std::string& text, BalanceOptions& options) {
 }
 
 } // namespace
+
+std::map<std::string, SettingValue, std::less<>> FeatureSettings(const LevelData& level, bool features) {
+    std::map<std::string, SettingValue, std::less<>> settings;
+    if (!features) {
+        return settings;
+    }
+    if (level.Id >= FirstBonusNodeLevel) {
+        settings.emplace(Constants::BonusNodeActivationPreffered, 1);
+    }
+    if (level.Id >= FirstDualStartLevel &&
+        LevelDataValidator::EnoughAdditionalNodes(level.Nodes, level.AdditionalStartNodes)) {
+        // As the mode selector leaves them once the mode was offered from level 30 and chosen.
+        settings.emplace(Constants::GameModePreffered, 1);
+        settings.emplace(Constants::LevelUnlockedPref, FirstDualStartLevel);
+    }
+    return settings;
+}
 
 std::int32_t BalanceRunSeed(std::int32_t seed, std::int32_t level, int run) {
     // splitmix64 over the three numbers: neighbouring runs and levels get unrelated seeds.
@@ -234,8 +263,12 @@ std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options) {
 void PrintBalance(const BalanceOptions& options, const std::vector<BalanceLevelResult>& results,
                   std::ostream& out) {
     out << "levels " << options.FirstLevel << "-" << options.LastLevel << ", " << options.Runs
-        << " runs each, bot " << DifficultyName(options.Bot) << ", seed " << options.Seed << ", at most "
-        << options.MaxMinutes << " game minutes\n";
+        << " runs each, bot " << HumanBotName(options.Bot) << ", seed " << options.Seed << ", at most "
+        << options.MaxMinutes << " game minutes, features "
+        << (options.Features ? "bonus nodes from level " + std::to_string(FirstBonusNodeLevel) +
+                                   ", dual start from level " + std::to_string(FirstDualStartLevel)
+                             : std::string("off"))
+        << "\n";
     out << "level  difficulty  wins  losses  unfinished  median minutes\n";
     int wins = 0;
     int losses = 0;
@@ -275,6 +308,10 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             out << BalanceUsage;
             return ExitOk;
         }
+        if (argument == "--features") {
+            options.Features = true;
+            continue;
+        }
         const bool known = argument == "--levels" || argument == "--runs" || argument == "--bot" ||
                            argument == "--seed" || argument == "--max-minutes" || argument == "--jobs";
         if (!known) {
@@ -298,12 +335,11 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             options.Runs = *n;
             runs = true;
         } else if (argument == "--bot") {
-            const std::optional<AIDifficulty> difficulty = DifficultyFromName(value);
-            if (!difficulty) {
-                return usageError("--bot takes Primitive, Easy, Medium, Hard or Brutal, not '" + value +
-                                  "'.");
+            const std::optional<HumanBotChoice> choice = HumanBotFromName(value);
+            if (!choice) {
+                return usageError(std::string("--bot takes ") + HumanBotNames + ", not '" + value + "'.");
             }
-            options.Bot = *difficulty;
+            options.Bot = *choice;
             bot = true;
         } else if (argument == "--seed") {
             const std::optional<int> n = ParseInteger<int>(value);

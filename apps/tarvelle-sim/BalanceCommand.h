@@ -2,10 +2,12 @@
 // prints, per level, how the matches ended.
 #pragma once
 
+#include "Scenario.h"
 #include "levels/LevelData.h"
 #include "match/Enums.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,11 +19,24 @@ struct BalanceOptions {
     std::int32_t FirstLevel = 1;
     std::int32_t LastLevel = 1;
     int Runs = 1;
-    AIDifficulty Bot = AIDifficulty::Medium;
+    HumanBotChoice Bot = HumanBotChoice::RandomTarget(AIDifficulty::Medium);
     std::int32_t Seed = 1;
     double MaxMinutes = 30.0; // game minutes a match may last before it counts as unfinished
     int Jobs = 1;             // matches played at the same time
+    // Bonus nodes on from their first level, the dual start on where a level offers it.
+    bool Features = false;
+    // Real seconds per frame; coarser frames play the same rules in fewer steps.
+    float FrameSeconds = 1.0f / 60.0f;
 };
+
+// The levels from which a player can switch the features on.
+inline constexpr std::int32_t FirstBonusNodeLevel = 15;
+inline constexpr std::int32_t FirstDualStartLevel = 30;
+
+// The stored settings a player who switched on every feature the level offers would have;
+// empty without features.
+[[nodiscard]] std::map<std::string, SettingValue, std::less<>> FeatureSettings(const LevelData& level,
+                                                                               bool features);
 
 enum class BalanceOutcome { Win, Loss, Unfinished };
 

@@ -381,11 +381,9 @@ Scenario ParseScenario(const json& document, const std::filesystem::path& baseFo
     }
     if (document.contains("humanBot") && !document["humanBot"].is_null()) {
         const json& bot = document["humanBot"];
-        scenario.HumanBot = bot.is_string() ? DifficultyFromName(bot.get<std::string>()) : std::nullopt;
+        scenario.HumanBot = bot.is_string() ? HumanBotFromName(bot.get<std::string>()) : std::nullopt;
         if (!scenario.HumanBot) {
-            throw ScenarioError("humanBot",
-                                Describe(bot) +
-                                    " is not a difficulty; use Primitive, Easy, Medium, Hard or Brutal");
+            throw ScenarioError("humanBot", Describe(bot) + " is not a bot; use " + HumanBotNames);
         }
     }
     if (document.contains("start")) {
@@ -464,6 +462,20 @@ std::optional<AIDifficulty> DifficultyFromName(std::string_view name) {
         if (name == DifficultyNames[i]) {
             return static_cast<AIDifficulty>(i);
         }
+    }
+    return std::nullopt;
+}
+
+std::string HumanBotName(const HumanBotChoice& bot) {
+    return bot.Kind == HumanBotKind::Strategist ? "Strategist" : DifficultyName(bot.Difficulty);
+}
+
+std::optional<HumanBotChoice> HumanBotFromName(std::string_view name) {
+    if (name == "Strategist") {
+        return HumanBotChoice::Strategist();
+    }
+    if (const std::optional<AIDifficulty> difficulty = DifficultyFromName(name)) {
+        return HumanBotChoice::RandomTarget(*difficulty);
     }
     return std::nullopt;
 }

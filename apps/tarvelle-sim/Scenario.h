@@ -56,6 +56,22 @@ struct ScenarioAction {
 
 using SettingValue = std::variant<std::int32_t, float, std::string>;
 
+enum class HumanBotKind { RandomTarget, Strategist };
+
+// Who plays the human side of a simulated match: the computer opponent's own play at a
+// difficulty, or the strategist bot.
+struct HumanBotChoice {
+    HumanBotKind Kind = HumanBotKind::RandomTarget;
+    AIDifficulty Difficulty = AIDifficulty::Medium; // of the random-target bot only
+
+    [[nodiscard]] static HumanBotChoice RandomTarget(AIDifficulty difficulty) {
+        return {HumanBotKind::RandomTarget, difficulty};
+    }
+    [[nodiscard]] static HumanBotChoice Strategist() {
+        return {HumanBotKind::Strategist, AIDifficulty::Medium};
+    }
+};
+
 inline const std::set<std::string, std::less<>>& EventTypeNames() {
     static const std::set<std::string, std::less<>> names{"state",  "target", "produce", "send", "contact",
                                                           "damage", "hit",    "shield",  "plan"};
@@ -74,8 +90,8 @@ struct Scenario {
     std::map<std::string, SettingValue, std::less<>> Settings;
     std::optional<std::int32_t> Unlocked;
     bool ComputerPlayers = true;
-    // A computer opponent of this difficulty plays the human player.
-    std::optional<AIDifficulty> HumanBot;
+    // A bot plays the human player.
+    std::optional<HumanBotChoice> HumanBot;
     bool Start = true;
     std::vector<NodeSetup> Setup;
     std::vector<ScenarioOrder> Orders;
@@ -111,5 +127,11 @@ inline constexpr long long MaxScenarioFrames = 20'000'000;
 [[nodiscard]] std::string DifficultyName(AIDifficulty difficulty);
 // The difficulty of that exact name; none for any other text.
 [[nodiscard]] std::optional<AIDifficulty> DifficultyFromName(std::string_view name);
+// "Strategist", or the difficulty's name.
+[[nodiscard]] std::string HumanBotName(const HumanBotChoice& bot);
+// "Strategist" or a difficulty name; none for any other text.
+[[nodiscard]] std::optional<HumanBotChoice> HumanBotFromName(std::string_view name);
+// The names HumanBotFromName takes, for messages.
+inline constexpr const char* HumanBotNames = "Primitive, Easy, Medium, Hard, Brutal or Strategist";
 
 } // namespace tarvelle::sim

@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "MatchRecorder.h"
+#include "StrategistBot.h"
 #include "TemporaryFolder.h"
 #include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
@@ -153,11 +154,16 @@ void ApplyAction(const ScenarioAction& action, LevelController& controller) {
     }
 }
 
-// The bot keeps the difficulty it is given: without the difficulty adaptation, restarts do not
-// weaken it. It starts with the computer players, before the first frame.
-void AddHumanBot(AIDifficulty difficulty, LevelController& controller) {
-    auto& bot = controller.Players().at(0)->Object().AddComponent<RandomTargetAi>();
-    bot.SetAIDifficulty(difficulty);
+// A random-target bot keeps the difficulty it is given: without the difficulty adaptation,
+// restarts do not weaken it. It starts with the computer players, before the first frame.
+void AddHumanBot(const HumanBotChoice& choice, LevelController& controller) {
+    engine::SceneObject& human = controller.Players().at(0)->Object();
+    if (choice.Kind == HumanBotKind::Strategist) {
+        (void)human.AddComponent<StrategistBot>();
+        return;
+    }
+    auto& bot = human.AddComponent<RandomTargetAi>();
+    bot.SetAIDifficulty(choice.Difficulty);
 }
 
 // Timed entries in the order they fall due; entries due together keep their listed order.

@@ -1,6 +1,7 @@
 #include "SimCommandLine.h"
 
 #include "BalanceCommand.h"
+#include "EditCommand.h"
 #include "GenerateCommand.h"
 #include "ProfileCommand.h"
 #include "RunCommand.h"
@@ -24,10 +25,15 @@ Commands:
   generate --level N [--seed S] [--screen WxH] [--count K]
                      Print the level the game makes for level N as a level file;
                      see "tarvelle-sim generate --help" for raw generator runs.
-  balance --levels A-B --runs R --bot DIFFICULTY [--seed S] [--max-minutes M] [--jobs N]
-                     Match a bot against each level R times, headless, and print
-                     wins, losses, unfinished and median minutes per level; see
-                     "tarvelle-sim balance --help".
+  balance --levels A-B --runs R --bot BOT [--features] [--seed S] [--max-minutes M]
+          [--jobs N]
+                     Match a bot (Strategist or a difficulty) against each level R
+                     times, headless, and print wins, losses, unfinished and median
+                     minutes per level; see "tarvelle-sim balance --help".
+  edit FILE [EDIT]... [--out OUT]
+                     Change a level file (difficulty, shields, owners, bonuses, links,
+                     extra start nodes) and write it back in the packaged form; see
+                     "tarvelle-sim edit --help".
   profile read FILE  Print the profile file FILE as JSON.
   profile write FILE [--unlocked N] [--points P] [--ticks T] [--kind K]
                      Write a profile file; see "tarvelle-sim profile --help".
@@ -71,6 +77,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     if (command == "balance") {
         return RunBalance(rest, out, err);
+    }
+    if (command == "edit") {
+        return RunEdit(rest, out, err);
     }
     if (command == "profile") {
         return RunProfile(rest, out, err);

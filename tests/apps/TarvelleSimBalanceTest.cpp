@@ -1,10 +1,13 @@
 #include "engine/Files.h"
+#include "levels/LevelJson.h"
 #include "support/SimRunner.h"
 #include "support/TempFolder.h"
 #include "tarvelle-sim/BalanceCommand.h"
+#include "tarvelle-sim/ScenarioRunner.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -21,7 +24,7 @@ sim::BalanceOptions Options(std::int32_t first, std::int32_t last, int runs, AID
     options.FirstLevel = first;
     options.LastLevel = last;
     options.Runs = runs;
-    options.Bot = bot;
+    options.Bot = sim::HumanBotChoice::RandomTarget(bot);
     options.MaxMinutes = maxMinutes;
     options.Jobs = jobs;
     return options;
@@ -48,8 +51,11 @@ int PackagedDifficulty(std::int32_t level) {
 }
 
 TEST(TarvelleSimBalanceTest, ResultsDependOnTheSeedAloneNotOnTheNumberOfJobs) {
-    // A packaged level and a generated one; two runs each.
-    const sim::BalanceOptions one = Options(50, 51, 2, AIDifficulty::Hard, 4.0, 1);
+    // A packaged level and a generated one, two runs each, with the strategist and the features:
+    // the computer players still draw from the match's own random source.
+    sim::BalanceOptions one = Options(50, 51, 2, AIDifficulty::Hard, 4.0, 1);
+    one.Bot = sim::HumanBotChoice::Strategist();
+    one.Features = true;
     sim::BalanceOptions many = one;
     many.Jobs = 4;
     const std::vector<sim::BalanceLevelResult> serial = sim::PlayBalance(one);
@@ -109,6 +115,69 @@ TEST(TarvelleSimBalanceTest, MatchesCutOffByTheTimeLimitCountAsUnfinished) {
                                                          << out.str();
 }
 
+LevelData PackagedLevel(std::int32_t level) {
+    const fs::path file = fs::path(TARVELLE_TEST_DATA_DIR) / ".." / ".." / "assets" / "levels" /
+                          ("level_" + std::to_string(level) + ".json");
+    return LevelJson::Parse(engine::files::ReadText(file), file.string());
+}
+
+TEST(TarvelleSimBalanceTest, FeaturesAreTheSettingsOfAPlayerWhoSwitchedOnWhatTheLevelOffers) {
+    using Settings = std::map<std::string, sim::SettingValue, std::less<>>;
+    const Settings bonus{{"BONUS_NODE_ACTIV_PREFS", 1}};
+    const Settings both{{"BONUS_NODE_ACTIV_PREFS", 1}, {"DualModeUnlockedLevel", 30}, {"PREF_GAME_MODE", 1}};
+    LevelData dualWithoutExtras = PackagedLevel(30);
+    dualWithoutExtras.AdditionalStartNodes.clear();
+    struct Case {
+        LevelData level;
+        bool features;
+        Settings expected;
+    };
+    const Case cases[] = {
+        {PackagedLevel(14), true, {}},   {PackagedLevel(15), true, bonus}, {PackagedLevel(29), true, bonus},
+        {PackagedLevel(30), true, both}, {dualWithoutExtras, true, bonus}, {PackagedLevel(50), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.Id);
+        EXPECT_EQ(sim::FeatureSettings(c.level, c.features), c.expected);
+    }
+}
+
+TEST(TarvelleSimBalanceTest, TheMatchControllerAppliesTheFeaturesAsTheGameDoes) {
+    const LevelData level = PackagedLevel(30);
+    sim::Scenario scenario;
+    scenario.LevelNumber = level.Id;
+    scenario.Settings = sim::FeatureSettings(level, true);
+    scenario.Start = false;
+    scenario.UntilGameSeconds = 0.1;
+    const testing::TempFolder data;
+    const nlohmann::ordered_json report = sim::RunScenario(scenario, data.Path());
+    int humanNodes = 0;
+    int activeBonuses = 0;
+    for (const auto& node : report["nodes"]) {
+        humanNodes += node["owner"] == 0 ? 1 : 0;
+        activeBonuses += node["bonusActive"].get<bool>() && node["bonus"] != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(humanNodes, 2) << "the dual start gives the human player its extra start node";
+    EXPECT_GT(activeBonuses, 0);
+}
+
+// Every packaged level can be played to its end by a good player in the time a balance run
+// allows; a level that stalls or cannot be won shows up here.
+TEST(TarvelleSimBalanceTest, TheStrategistPlaysEveryPackagedLevelToAnEnd) {
+    sim::BalanceOptions options = Options(1, 50, 1, AIDifficulty::Hard, 30.0, 5);
+    options.Bot = sim::HumanBotChoice::Strategist();
+    options.Features = true;
+    // Contacts are swept over a frame, so tenth-of-a-second frames play the same match rules.
+    options.FrameSeconds = 0.1f;
+    int wins = 0;
+    for (const sim::BalanceLevelResult& r : sim::PlayBalance(options)) {
+        SCOPED_TRACE(r.Level);
+        EXPECT_EQ(r.Unfinished, 0);
+        wins += r.Wins;
+    }
+    EXPECT_GE(wins, 30) << "a good player wins most of the packaged levels at the first try";
+}
+
 class TarvelleSimBalanceCommandTest : public ::testing::Test {
 protected:
     testing::SimResult Sim(const std::vector<std::string>& arguments) const {
@@ -148,6 +217,29 @@ TEST_F(TarvelleSimBalanceCommandTest, PrintsOneLinePerLevelWithTheEndsOfItsRuns)
     EXPECT_EQ(rows[4].rfind("total", 0), 0u) << rows[4];
 }
 
+TEST_F(TarvelleSimBalanceCommandTest, TheHeaderNamesTheBotAndTheFeatures) {
+    struct Case {
+        std::vector<std::string> extra;
+        const char* header;
+    };
+    const Case cases[] = {
+        {{"--bot", "Strategist", "--features"},
+         "bot Strategist, seed 1, at most 1 game minutes, features bonus nodes from level 15, dual start "
+         "from "
+         "level 30\n"},
+        {{"--bot", "Easy"}, "bot Easy, seed 1, at most 1 game minutes, features off\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"balance", "--levels",      "30", "--runs",
+                                              "1",       "--max-minutes", "1"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const testing::SimResult result = Sim(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1),
+                  std::string("levels 30-30, 1 runs each, ") + c.header);
+    }
+}
+
 TEST_F(TarvelleSimBalanceCommandTest, BadArgumentsAreUsageErrorsNamingTheOption) {
     struct Case {
         std::vector<std::string> arguments;
@@ -164,7 +256,8 @@ TEST_F(TarvelleSimBalanceCommandTest, BadArgumentsAreUsageErrorsNamingTheOption)
         {with({"--levels", "0-3", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "a-b", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "1-2", "--runs", "0", "--bot", "Hard"}), "--runs"},
-        {with({"--levels", "1-2", "--runs", "1", "--bot", "Godlike"}), "--bot"},
+        {with({"--levels", "1-2", "--runs", "1", "--bot", "Godlike"}), "Brutal or Strategist"},
+        {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--features", "1"}), "'1'"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--max-minutes", "-1"}), "--max-minutes"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--jobs", "0"}), "--jobs"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--seed", "x"}), "--seed"},

@@ -112,6 +112,19 @@ async function widget(page, name) {
   return page.evaluate((n) => window.tarvelleWidget(n), name);
 }
 
+// The widget's centre once it is shown (within a few seconds), else null.
+async function pollWidget(page, name, timeout = 5_000) {
+  const start = Date.now();
+  while (Date.now() - start < timeout) {
+    const at = await widget(page, name);
+    if (at !== null) {
+      return at;
+    }
+    await page.waitForTimeout(100);
+  }
+  return null;
+}
+
 // A finger pressed at one point, moved in steps to another and lifted, as the browser delivers it.
 async function touchDrag(cdp, from, to, steps = 8) {
   const point = (p) => [{ x: p[0], y: p[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
@@ -220,6 +233,14 @@ async function phoneRun(executablePath, url) {
     const reloaded = await waitFor(page, "the init panel after a reload", (r) => r.panels.includes("Init Panel"), LoadTimeout);
     check("phone: a reload keeps level 2 unlocked", reloaded.unlockedMaxLevel === 2 && reloaded.level === 2,
       `unlocked level ${reloaded.unlockedMaxLevel}, level ${reloaded.level}`);
+
+    // The phone's back (the browser's history) asks whether to quit, and the page stays.
+    await page.evaluate(() => history.back());
+    const asked = await pollWidget(page, "QuitNoButton");
+    check("phone: the browser's back asks whether to quit and keeps the page", asked !== null && page.url() === url);
+    if (asked !== null) {
+      await page.touchscreen.tap(asked[0], asked[1]);
+    }
   } finally {
     await context.close();
     rmSync(profile, { recursive: true, force: true });
@@ -248,11 +269,45 @@ async function desktopRun(executablePath, url) {
       ordered !== null && byId(ordered, home.id).target === neighbour.id);
     await page.waitForTimeout(2500);
     await page.screenshot({ path: join(options.shots, "desktop-match.png") });
+
+    // Escape asks whether to quit; quitting ends the game and shows the page's start screen.
+    await page.keyboard.press("Escape");
+    const yes = await pollWidget(page, "QuitYesButton");
+    check("desktop: Escape asks whether to quit", yes !== null);
+    if (yes !== null) {
+      await page.mouse.click(yes[0], yes[1]);
+      const start = await page.waitForSelector("#shell.start #play", { state: "visible", timeout: 10_000 }).catch(() => null);
+      check("desktop: quitting shows the page's start screen with its play button", start !== null);
+      await page.waitForTimeout(600); // the screen fades in
+      await page.screenshot({ path: join(options.shots, "desktop-quit.png") });
+    }
   } finally {
     await context.close();
     rmSync(profile, { recursive: true, force: true });
   }
   return errors;
+}
+
+// A browser without WebGL gets the page's own message instead of a broken game.
+async function noWebGlRun(executablePath, url) {
+  const profile = mkdtempSync(join(tmpdir(), "tarvelle-nowebgl-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, headless: true,
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-webgl", "--disable-3d-apis",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
+    viewport: { width: Phone.width, height: Phone.height }, deviceScaleFactor: 1,
+  });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(url);
+    const text = await page.textContent("#status");
+    check("a browser without WebGL is told so on the page", /WebGL/.test(text) && !(await page.evaluate(() => "Module" in window)),
+      text.slice(0, 60));
+    await page.screenshot({ path: join(options.shots, "phone-no-webgl.png") });
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 async function main() {
@@ -282,6 +337,7 @@ async function main() {
         check(`${name}: the run went through`, false, error.message);
       }
     }
+    await noWebGlRun(executablePath, url).catch((error) => check("the page without WebGL went through", false, error.message));
   } finally {
     server.close();
   }

@@ -5,13 +5,10 @@
 // BM_GameSceneFramePhone (build/release/bin/game_scene_bench under a display).
 //
 //   node bench.mjs [--site build/web/site] [--loads 5]
-import { chromium } from "playwright-core";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
+import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { execFileSync } from "node:child_process";
 import { serve } from "../../web/serve.mjs";
+import { Phone, findChromium, firstPage, withBrowser } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const options = { site: resolve(here, "../../build/web/site"), loads: 5 };
@@ -19,24 +16,12 @@ for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i].replace(/^--/, "");
   options[name] = name === "loads" ? Number(process.argv[i + 1]) : resolve(process.argv[i + 1]);
 }
-const executablePath = process.env.TARVELLE_CHROMIUM ??
-  execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"], { encoding: "utf8" }).trim();
+const executablePath = findChromium();
+// The busy fight is measured at 412 x 915 pixels, the size of the desktop's BM_GameSceneFramePhone.
+const Size = { ...Phone, deviceScaleFactor: 1 };
 
-async function withPage(url, work) {
-  const profile = mkdtempSync(join(tmpdir(), "tarvelle-bench-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true,
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
-    viewport: { width: 412, height: 915 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true,
-  });
-  try {
-    const page = context.pages()[0] ?? (await context.newPage());
-    return await work(page, url);
-  } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
-  }
+function withPage(url, work) {
+  return withBrowser(executablePath, Size, async (context) => work(await firstPage(context), url));
 }
 
 async function poll(page, read, timeout) {

@@ -9,13 +9,11 @@
 //   node browser-test.mjs [--site build/web/site] [--shots DIR]
 // Chromium comes from TARVELLE_CHROMIUM or PATH. Where it cannot start at all, the test says why
 // and is skipped; everything after a start is checked.
-import { chromium } from "playwright-core";
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
+import { Desktop, Phone, findChromium, firstPage, probeChromium, withBrowser } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const options = { site: resolve(here, "../../build/web/site"), shots: resolve(here, "../../build/web/shots") };
@@ -24,8 +22,6 @@ for (let i = 2; i < process.argv.length; i++) {
   options[name] = resolve(process.argv[++i]);
 }
 
-const Phone = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
-const Desktop = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 const LoadTimeout = 60_000;
 const WinTimeout = 240_000;
 
@@ -36,41 +32,9 @@ function check(name, ok, detail = "") {
   return ok;
 }
 
-function findChromium() {
-  if (process.env.TARVELLE_CHROMIUM) {
-    return process.env.TARVELLE_CHROMIUM;
-  }
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  return null;
-}
-
 function skip(reason) {
   console.log(`SKIPPED: the browser tests need Chromium, which ${reason}`);
   process.exit(0);
-}
-
-// A browser profile of its own for each page size, so stored data belongs to that run alone.
-async function launch(executablePath, size, profile) {
-  return chromium.launchPersistentContext(profile, {
-    executablePath,
-    headless: true,
-    args: [
-      "--headless", "--no-sandbox", "--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-      "--autoplay-policy=no-user-gesture-required",
-    ],
-    viewport: { width: size.width, height: size.height },
-    deviceScaleFactor: size.deviceScaleFactor,
-    isMobile: size.isMobile,
-    hasTouch: size.hasTouch,
-    timeout: 60_000,
-  });
 }
 
 // Console errors and uncaught exceptions of a page, whichever page of the context logs them.
@@ -186,11 +150,9 @@ async function playToTheEnd(page, drag) {
 }
 
 async function phoneRun(executablePath, url) {
-  const profile = mkdtempSync(join(tmpdir(), "tarvelle-phone-"));
   const errors = [];
-  const context = await launch(executablePath, Phone, profile);
-  try {
-    let page = context.pages()[0] ?? (await context.newPage());
+  await withBrowser(executablePath, Phone, async (context) => {
+    let page = await firstPage(context);
     watchErrors(page, errors);
     const { state: init, milliseconds } = await openGame(page, url);
     check("phone: the page shows the game's init panel of level 1", init.level === 1 && init.state === "Init",
@@ -241,19 +203,14 @@ async function phoneRun(executablePath, url) {
     if (asked !== null) {
       await page.touchscreen.tap(asked[0], asked[1]);
     }
-  } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
-  }
+  });
   return errors;
 }
 
 async function desktopRun(executablePath, url) {
-  const profile = mkdtempSync(join(tmpdir(), "tarvelle-desktop-"));
   const errors = [];
-  const context = await launch(executablePath, Desktop, profile);
-  try {
-    const page = context.pages()[0] ?? (await context.newPage());
+  await withBrowser(executablePath, Desktop, async (context) => {
+    const page = await firstPage(context);
     watchErrors(page, errors);
     const { state: init, milliseconds } = await openGame(page, url);
     check("desktop: the page shows the game's init panel at 1280x720", init.state === "Init",
@@ -281,33 +238,20 @@ async function desktopRun(executablePath, url) {
       await page.waitForTimeout(600); // the screen fades in
       await page.screenshot({ path: join(options.shots, "desktop-quit.png") });
     }
-  } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
-  }
+  });
   return errors;
 }
 
 // A browser without WebGL gets the page's own message instead of a broken game.
 async function noWebGlRun(executablePath, url) {
-  const profile = mkdtempSync(join(tmpdir(), "tarvelle-nowebgl-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true,
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-webgl", "--disable-3d-apis",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
-    viewport: { width: Phone.width, height: Phone.height }, deviceScaleFactor: 1,
-  });
-  try {
-    const page = context.pages()[0] ?? (await context.newPage());
+  await withBrowser(executablePath, { ...Phone, deviceScaleFactor: 1 }, async (context) => {
+    const page = await firstPage(context);
     await page.goto(url);
     const text = await page.textContent("#status");
     check("a browser without WebGL is told so on the page", /WebGL/.test(text) && !(await page.evaluate(() => "Module" in window)),
       text.slice(0, 60));
     await page.screenshot({ path: join(options.shots, "phone-no-webgl.png") });
-  } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
-  }
+  }, ["--disable-webgl", "--disable-3d-apis"]);
 }
 
 async function main() {
@@ -321,8 +265,7 @@ async function main() {
     skip("is not installed (no chromium on PATH and no TARVELLE_CHROMIUM).");
   }
   try {
-    const probe = await chromium.launch({ executablePath, headless: true, args: ["--no-sandbox", "--headless"], timeout: 60_000 });
-    await probe.close();
+    await probeChromium(executablePath);
   } catch (error) {
     skip(`could not start here: ${error.message.split("\n")[0]}`);
   }

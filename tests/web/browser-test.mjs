@@ -227,6 +227,15 @@ async function desktopRun(executablePath, url) {
     await page.waitForTimeout(2500);
     await page.screenshot({ path: join(options.shots, "desktop-match.png") });
 
+    // Turned to portrait, the canvas follows the page and the level is framed again inside it.
+    await page.setViewportSize({ width: 720, height: 1280 });
+    const turned = await waitFor(page, "the level framed in portrait",
+      (r) => r.nodes.every((n) => n.screen[0] > 0 && n.screen[0] < 720 && n.screen[1] > 0 && n.screen[1] < 1280) &&
+        Math.max(...r.nodes.map((n) => n.screen[1])) > 400, 5_000).catch(() => null);
+    check("desktop: a page turned to portrait shows every node inside it", turned !== null);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: join(options.shots, "desktop-portrait.png") });
+
     // Escape asks whether to quit; quitting ends the game and shows the page's start screen.
     await page.keyboard.press("Escape");
     const yes = await pollWidget(page, "QuitYesButton");

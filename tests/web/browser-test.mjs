@@ -196,6 +196,24 @@ async function phoneRun(executablePath, url) {
     check("phone: a reload keeps level 2 unlocked", reloaded.unlockedMaxLevel === 2 && reloaded.level === 2,
       `unlocked level ${reloaded.unlockedMaxLevel}, level ${reloaded.level}`);
 
+    // A file written into a new folder of the data folder, as generated levels and the game
+    // service's account are, survives the tab being closed at once too.
+    await page.evaluate(() => {
+      const fs = Module.FS;
+      fs.mkdir("/data/BrowserTest");
+      fs.writeFile("/data/BrowserTest/kept.json.tmp", "{\"kept\": true}");
+      fs.rename("/data/BrowserTest/kept.json.tmp", "/data/BrowserTest/kept.json");
+    });
+    await page.close();
+    page = await context.newPage();
+    watchErrors(page, errors);
+    await openGame(page, url);
+    const kept = await page.evaluate(() => {
+      const found = Module.FS.analyzePath("/data/BrowserTest/kept.json");
+      return found.exists ? Module.FS.readFile(found.path, { encoding: "utf8" }) : null;
+    });
+    check("phone: a file in a new folder survives closing the tab at once", kept === "{\"kept\": true}", `${kept}`);
+
     // The phone's back (the browser's history) asks whether to quit, and the page stays.
     await page.evaluate(() => history.back());
     const asked = await pollWidget(page, "QuitNoButton");

@@ -47,22 +47,29 @@ Module.tarvelleStorage = (function () {
     }
     try {
       var transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
-      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var objectStore = transaction.objectStore(IDBFS.DB_STORE_NAME);
       var done = function (error) {
         if (error) {
           console.warn("The file " + path + " could not be written to the browser's storage: " + error);
         }
       };
-      if (removed) {
-        IDBFS.removeRemoteEntry(store, path, done);
-      } else {
-        IDBFS.loadLocalEntry(path, function (error, entry) {
+      var store = function (entryPath) {
+        IDBFS.loadLocalEntry(entryPath, function (error, entry) {
           if (error) {
             done(error);
           } else {
-            IDBFS.storeRemoteEntry(store, path, entry, done);
+            IDBFS.storeRemoteEntry(objectStore, entryPath, entry, done);
           }
         });
+      };
+      if (removed) {
+        IDBFS.removeRemoteEntry(objectStore, path, done);
+      } else {
+        // The folders above it first: a file stored without its folder could not be read back.
+        for (var slash = path.indexOf("/", folder.length + 1); slash > 0; slash = path.indexOf("/", slash + 1)) {
+          store(path.substring(0, slash));
+        }
+        store(path);
       }
       if (transaction.commit) {
         transaction.commit();

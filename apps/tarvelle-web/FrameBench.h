@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "support/BusyFight.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace tarvelle::app {
 
 class FrameBench {
 public:
+    static constexpr std::uint64_t Seed = 3;
     static constexpr int SettleFrames = 900;
     static constexpr double MeasuredSeconds = 30.0;
 

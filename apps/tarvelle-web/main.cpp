@@ -51,7 +51,10 @@ public:
         // The benchmark stores its level in memory only, away from the player's progress.
         config.dataFolder = bench ? std::filesystem::path(BenchFolder) : platform::WebPlatform::DataFolder();
         config.assetsRoot = AssetsFolder;
-        config.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        // The benchmark's seed is the desktop scene benchmark's, so both play the same fight.
+        config.seed =
+            bench ? app::FrameBench::Seed
+                  : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
         _engine = std::make_unique<engine::Engine>(config);
         auto platform = std::make_unique<platform::WebPlatform>();
         _platform = platform.get();

@@ -25,7 +25,7 @@ WebCanvas& CanvasOf(void* user) {
     return *static_cast<WebCanvas*>(user);
 }
 
-// The finger of a touch event that changed, the first one listed.
+// Every finger the event changed; the translator keeps to the first one down.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
     WebCanvas& canvas = CanvasOf(user);
     WebInputTranslator& input = canvas.Translator();

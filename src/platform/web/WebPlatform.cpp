@@ -10,9 +10,8 @@ namespace tarvelle::platform {
 namespace {
 
 // clang-format off
-EM_JS(int, tarvelle_open_url, (const char* url), {
-    const opened = window.open(UTF8ToString(url), "_blank", "noopener");
-    return opened === null ? 0 : 1;
+EM_JS(void, tarvelle_open_url, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
 });
 
 EM_JS(void, tarvelle_keep_screen_awake, (int awake), {
@@ -47,8 +46,8 @@ std::string WebPlatform::Name() const {
 
 void WebPlatform::OpenUrl(std::string_view url) {
     const std::string address(url);
-    // With "noopener" browsers return no window even when they open one; a blocked popup is
-    // told in the browser's own bar.
+    // With "noopener" the browser tells nothing back, not even a blocked popup (which it shows
+    // in its own bar).
     tarvelle_open_url(address.c_str());
     engine::Log::Info("Opening address: " + address);
 }

@@ -9,7 +9,9 @@
 #include "support/BusyFight.h"
 #include "tarvelle-sim/TemporaryFolder.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -66,8 +68,9 @@ private:
     std::unique_ptr<platform::GlRenderer> _renderer;
 };
 
-void Report(benchmark::State& state, BusyMatch& match, std::size_t allocations) {
+void Report(benchmark::State& state, BusyMatch& match, std::size_t allocations, double longestSeconds) {
     const platform::FrameStats& frame = match.Renderer().LastFrame();
+    state.counters["longest_frame_ms"] = longestSeconds * 1000.0;
     state.counters["draw_calls"] = frame.drawCalls;
     state.counters["quads"] = static_cast<double>(frame.quads);
     state.counters["units_in_flight"] = static_cast<double>(match.InFlight());
@@ -76,7 +79,7 @@ void Report(benchmark::State& state, BusyMatch& match, std::size_t allocations) 
 }
 
 // Settles the busy match, then measures `frame` (optionally preceded by untimed work) and reports
-// its allocations; skipped without a display.
+// its allocations and the longest frame (wall time); skipped without a display.
 template <typename Untimed, typename Timed>
 void MeasureFrames(benchmark::State& state, Untimed untimed, Timed frame, int width = 1280,
                    int height = 720) {
@@ -87,15 +90,19 @@ void MeasureFrames(benchmark::State& state, Untimed untimed, Timed frame, int wi
     BusyMatch match(width, height);
     match.Settle();
     std::size_t allocations = 0;
+    double longest = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         untimed(match);
         state.ResumeTiming();
         const std::size_t before = bench::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
         frame(match);
+        longest = std::max(longest,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         allocations += bench::AllocationCount() - before;
     }
-    Report(state, match, allocations);
+    Report(state, match, allocations, longest);
 }
 
 // Building the frame and handing it to GL: what the game's render step costs the CPU.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
-# Not root: prints the exact install line and stops.
+# Installs the Debian packages the build and the tests need, when any is missing; with --web also
+# those of the browser build and its tests (emscripten, Chromium, node). Not root: prints the
+# exact install line and stops.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,12 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libglx-mesa0 libgl1-mesa-dri libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth
 )
+if [ "${1:-}" = "--web" ]; then
+  # emcc's optimiser needs Debian's acorn module; playwright-core (from npm) drives Debian's Chromium.
+  packages+=(emscripten binaryen node-acorn chromium)
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

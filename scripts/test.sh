@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, then gives each fuzz target a short run (scripts/fuzz.sh runs them longer).
+# runs every test, builds the game for the browser and plays it in headless Chromium, then gives
+# each fuzz target a short run (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --web
 
 # The window tests draw with Mesa's software GL; without a display they get a virtual one.
 if [ -z "${DISPLAY:-}" ]; then
@@ -39,6 +40,14 @@ for size in 1280x720 720x1280; do
   test -s "$shots/match-$size.png"
 done
 rm -rf "$shots"
+
+# The browser build: the level files it writes are the desktop build's, byte for byte, and its page
+# plays in headless Chromium at a phone's size with touch and at 1280x720 (screenshots in
+# build/web/shots).
+scripts/web.sh --no-serve
+node tests/web/level-files-test.mjs --desktop-sim build/debug/bin/tarvelle-sim --web-sim build/web/bin/tarvelle-sim.js
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/browser-test.mjs
 
 # The release build carries the benchmarks: they must keep building.
 cmake --preset release >/dev/null

@@ -2,8 +2,8 @@
 
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
-#include "engine/Engine.h"
 #include "engine/Canvas.h"
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
@@ -30,6 +30,12 @@ ordered_json NodesWithScreen(const LevelController& controller, const engine::Ca
     ordered_json nodes = sim::NodesJson(controller);
     const auto& graph = controller.Graph().Nodes;
     for (std::size_t i = 0; i < graph.size() && i < nodes.size(); ++i) {
+        // A script finds a node to order towards by these.
+        ordered_json neighbours = ordered_json::array();
+        for (const NodeController* neighbour : graph[i]->Neighbours()) {
+            neighbours.push_back(neighbour->Id());
+        }
+        nodes[i]["neighbours"] = std::move(neighbours);
         if (camera != nullptr) {
             const engine::Vector3 screen = camera->WorldToScreenPoint(graph[i]->Object().Position());
             nodes[i]["screen"] = {Rounded(screen.x), Rounded(screen.y)};

@@ -9,6 +9,7 @@
 #include "match/NodeController.h"
 
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace tarvelle::app {
@@ -143,7 +144,8 @@ std::span<const ScriptEvent> InputScript::EventsAt(int frame) const {
     while (last != _events.end() && last->frame == frame) {
         ++last;
     }
-    return {first, last};
+    // By pointer and count: not every standard library builds a span from two iterators.
+    return {std::to_address(first), static_cast<std::size_t>(last - first)};
 }
 
 int InputScript::LastFrame() const {

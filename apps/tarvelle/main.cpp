@@ -1,6 +1,7 @@
 // The game program: a window, its renderer and sound, and the frame loop.
 #include "GameOptions.h"
 #include "GameReport.h"
+#include "GameStart.h"
 #include "InputScript.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -9,8 +10,6 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
-#include "scenes/GameScene.h"
-#include "scenes/PreloadScene.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -82,20 +81,15 @@ int Run(const app::GameOptions& options) {
     engine::Engine engine(config);
     engine.SetPlatform(std::make_unique<platform::SdlPlatform>());
     window.UpdateScreen(engine);
-    engine::Log::Info("Platform: " + engine.GetPlatform().Name() + ", screen " +
-                      std::to_string(engine.GetScreen().width) + " x " +
-                      std::to_string(engine.GetScreen().height) + " pixels.");
+    app::LogPlatformAndScreen(engine);
 
     platform::GlRenderer renderer(platform::RenderAssets::DefaultFontFile(engine.GetResources().Root()));
     engine.SetRenderer(&renderer);
     platform::OpenAlAudio audio;
 
-    // Build index 0 is the preload scene; it loads the game scene, build index 1.
-    engine.RegisterScene(PreloadSceneName, BuildPreloadScene);
     GameSceneOptions sceneOptions;
     sceneOptions.showFps = options.fps;
-    RegisterGameScene(engine, sceneOptions);
-    engine.LoadSceneNow(0);
+    app::OpenGameScenes(engine, sceneOptions);
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();

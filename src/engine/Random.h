@@ -12,7 +12,16 @@ namespace tarvelle::engine {
 // A GUID-like 128-bit value used as a random sort key.
 struct Guid {
     std::array<std::uint32_t, 4> words{};
-    auto operator<=>(const Guid&) const = default;
+    // Word by word; spelled out because not every standard library orders std::array with <=>.
+    friend std::strong_ordering operator<=>(const Guid& a, const Guid& b) {
+        for (std::size_t i = 0; i < a.words.size(); ++i) {
+            if (a.words[i] != b.words[i]) {
+                return a.words[i] <=> b.words[i];
+            }
+        }
+        return std::strong_ordering::equal;
+    }
+    friend bool operator==(const Guid& a, const Guid& b) { return a.words == b.words; }
 };
 
 // A small deterministic generator (PCG32); the same seed gives the same sequence on every platform.

@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 #include "engine/TextExcerpt.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,6 +29,12 @@ constexpr const char* PositiveInfinityText = "inf";
 constexpr const char* NegativeInfinityText = "-inf";
 constexpr const char* NotANumberText = "nan";
 
+std::uint32_t BitsOf(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 // Floats compare by their bits: -0.0 differs from 0.0, and a NaN equals itself, so setting a NaN
 // twice does not cause a write each frame.
 bool SameValue(const Settings::Value& a, const Settings::Value& b) {
@@ -36,7 +42,7 @@ bool SameValue(const Settings::Value& a, const Settings::Value& b) {
         return false;
     }
     if (const auto* fa = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return BitsOf(*fa) == BitsOf(std::get<float>(b));
     }
     return a == b;
 }

@@ -1,5 +1,6 @@
 #include "levels/LevelJson.h"
 
+#include "engine/FloatText.h"
 #include "levels/LevelFileError.h"
 #include "levels/LevelRules.h"
 
@@ -71,9 +72,9 @@ public:
             throw LevelFileError(_source, where.ToString() +
                                               " is not a finite number, which a level file cannot hold");
         }
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        const std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        char buffer[engine::FloatTextCapacity];
+        const std::string_view digits(
+            buffer, static_cast<std::size_t>(engine::WriteFloatText(buffer, value) - buffer));
         // "-0" would read back as the integer 0 and lose its sign.
         text += digits == "-0" ? std::string_view("-0.0") : digits;
     }

@@ -1,8 +1,8 @@
 #include "profile/DummyGameManager.h"
 
+#include "engine/FloatText.h"
 #include "engine/Log.h"
 
-#include <charconv>
 #include <string>
 
 namespace tarvelle {
@@ -16,9 +16,8 @@ void DummyGameManager::UnmuteSounds() {
 }
 
 void DummyGameManager::SetGameSpeed(float newSpeed) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, newSpeed);
-    engine::Log::Info("SetGameSpeed: " + std::string(text, result.ptr));
+    char text[engine::FloatTextCapacity];
+    engine::Log::Info("SetGameSpeed: " + std::string(text, engine::WriteFloatText(text, newSpeed)));
 }
 
 } // namespace tarvelle

@@ -3,10 +3,14 @@
 #include "engine/AudioSource.h"
 #include "engine/Log.h"
 
-#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL has no loopback device; there only the system device plays.
+#if __has_include(<AL/alext.h>)
+#define AL_ALEXT_PROTOTYPES
 #include <AL/alext.h>
+#define TARVELLE_OPENAL_LOOPBACK 1
+#endif
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +31,7 @@ OpenAlAudio::OpenAlAudio(AudioOutput output, const std::string& deviceName) {
     ALCdevice* device = nullptr;
     std::vector<ALCint> attributes;
     if (output == AudioOutput::Loopback) {
+#ifdef TARVELLE_OPENAL_LOOPBACK
         device = alcLoopbackOpenDeviceSOFT(name);
         attributes = {ALC_FORMAT_CHANNELS_SOFT,
                       ALC_MONO_SOFT,
@@ -35,6 +40,7 @@ OpenAlAudio::OpenAlAudio(AudioOutput output, const std::string& deviceName) {
                       ALC_FREQUENCY,
                       LoopbackRate,
                       0};
+#endif
     } else {
         device = alcOpenDevice(name);
     }
@@ -85,7 +91,9 @@ void OpenAlAudio::RenderLoopback(std::span<float> samples) {
         std::fill(samples.begin(), samples.end(), 0.0f);
         return;
     }
+#ifdef TARVELLE_OPENAL_LOOPBACK
     alcRenderSamplesSOFT(Device(_device), samples.data(), static_cast<ALCsizei>(samples.size()));
+#endif
 }
 
 unsigned OpenAlAudio::BufferFor(const std::shared_ptr<const engine::AudioClip>& clip) {

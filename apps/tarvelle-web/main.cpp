@@ -1,0 +1,235 @@
+// The game in a browser: the page's canvas with the WebGL renderer, sound from the first touch,
+// the frame loop on the browser's animation frames, and the report page scripts read.
+#include "FrameBench.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "platform/audio/OpenAlAudio.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/web/WebCanvas.h"
+#include "platform/web/WebPlatform.h"
+#include "tarvelle/GameReport.h"
+#include "tarvelle/GameStart.h"
+#include "tarvelle/InputScript.h"
+
+#include <chrono>
+#include <cmath>
+#include <emscripten.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace tarvelle;
+
+// The packaged assets sit in the page's virtual file system.
+constexpr const char* AssetsFolder = "/assets";
+constexpr const char* BenchFolder = "/tmp/tarvelle-bench";
+
+// clang-format off
+EM_JS(void, tarvelle_page_event, (const char* name, const char* text), {
+    const handler = Module[UTF8ToString(name)];
+    if (typeof handler === "function") {
+        handler(UTF8ToString(text));
+    }
+});
+// clang-format on
+
+// Hundredths of a CSS pixel are plenty for a script and keep the numbers readable.
+double Hundredths(float pixels) {
+    return std::round(static_cast<double>(pixels) * 100.0) / 100.0;
+}
+
+// Opened as index.html?bench the page runs the benchmark instead of the game.
+EM_JS(int, tarvelle_bench_requested, (),
+      { return new URLSearchParams(location.search).has("bench") ? 1 : 0; });
+
+class WebGame {
+public:
+    explicit WebGame(bool bench) {
+        engine::EngineConfig config;
+        // The benchmark stores its level in memory only, away from the player's progress.
+        config.dataFolder = bench ? std::filesystem::path(BenchFolder) : platform::WebPlatform::DataFolder();
+        config.assetsRoot = AssetsFolder;
+        // The benchmark's seed is the desktop scene benchmark's, so both play the same fight.
+        config.seed =
+            bench ? app::FrameBench::Seed
+                  : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        _engine = std::make_unique<engine::Engine>(config);
+        auto platform = std::make_unique<platform::WebPlatform>();
+        _platform = platform.get();
+        _engine->SetPlatform(std::move(platform));
+        _canvas = std::make_unique<platform::WebCanvas>(*_engine);
+        _canvas->OnFirstGesture([this] { StartSound(); });
+        _canvas->OnVisibilityChange([this](bool hidden) { OnVisibility(hidden); });
+        app::LogPlatformAndScreen(*_engine);
+        _renderer = std::make_unique<platform::GlRenderer>(
+            platform::RenderAssets::DefaultFontFile(_engine->GetResources().Root()));
+        _engine->SetRenderer(_renderer.get());
+        if (bench) {
+            _bench = std::make_unique<app::FrameBench>(*_engine);
+        } else {
+            app::OpenGameScenes(*_engine, GameSceneOptions{});
+        }
+        _last = emscripten_get_now();
+    }
+
+    ~WebGame() {
+        _engine->Shutdown();
+        platform::WebPlatform::PersistData();
+    }
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+    // One animation frame; false once the game has asked to quit.
+    bool Frame() {
+        _canvas->UpdateScreen();
+        if (_bench) {
+            _bench->Frame();
+            return true;
+        }
+        const double now = emscripten_get_now();
+        const auto elapsed = static_cast<float>((now - _last) / 1000.0);
+        _last = now;
+        _engine->Step(elapsed);
+        if (_audio) {
+            _audio->Sync(*_engine);
+        }
+        ++_frames;
+        return !_engine->GetPlatform().QuitRequested();
+    }
+
+    // The game's report, with node positions in CSS pixels of the page from its top left.
+    const std::string& Report() {
+        nlohmann::ordered_json report = app::GameReport(*_engine, _frames);
+        for (auto& node : report["nodes"]) {
+            auto& screen = node["screen"];
+            if (screen.is_array() && screen.size() == 2) {
+                const engine::Vector2 page =
+                    _canvas->ScreenToPage({screen[0].get<float>(), screen[1].get<float>()});
+                screen = {Hundredths(page.x), Hundredths(page.y)};
+            }
+        }
+        _report = report.dump();
+        return _report;
+    }
+
+    // The centre of a shown widget in CSS pixels of the page as "[x, y]"; empty when none is shown.
+    const std::string& WidgetPosition(const char* name) {
+        app::ScriptPosition position;
+        position.kind = app::ScriptPosition::Kind::Widget;
+        position.widget = name;
+        _report.clear();
+        try {
+            const engine::Vector2 page = _canvas->ScreenToPage(app::ScreenPointOf(*_engine, position));
+            _report = nlohmann::json::array({Hundredths(page.x), Hundredths(page.y)}).dump();
+        } catch (const app::InputScriptError&) {
+            // Not shown: the empty answer says so.
+        }
+        return _report;
+    }
+
+    void BackNavigation() { _canvas->Translator().BackNavigation(); }
+
+    [[nodiscard]] const std::string& BenchResult() const {
+        static const std::string none;
+        return _bench ? _bench->Result() : none;
+    }
+
+private:
+    // Browsers keep sound off until the player touches the page; the device opens inside that touch.
+    void StartSound() {
+        if (!_audio) {
+            _audio = std::make_unique<platform::OpenAlAudio>();
+        }
+    }
+
+    void OnVisibility(bool hidden) {
+        if (!hidden) {
+            _platform->RenewScreenSleep();
+            // The hidden time is no frame of the game.
+            _last = emscripten_get_now();
+        }
+    }
+
+    std::unique_ptr<engine::Engine> _engine;
+    platform::WebPlatform* _platform = nullptr;
+    std::unique_ptr<platform::WebCanvas> _canvas;
+    std::unique_ptr<platform::GlRenderer> _renderer;
+    std::unique_ptr<platform::OpenAlAudio> _audio;
+    std::unique_ptr<app::FrameBench> _bench;
+    double _last = 0.0;
+    long long _frames = 0;
+    std::string _report;
+};
+
+std::unique_ptr<WebGame> g_game;
+
+void Fail(const std::string& text) {
+    engine::Log::Error(text);
+    tarvelle_page_event("onGameError", text.c_str());
+}
+
+void RunFrame() {
+    try {
+        if (g_game->Frame()) {
+            return;
+        }
+        emscripten_cancel_main_loop();
+        g_game.reset();
+        tarvelle_page_event("onGameQuit", "");
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        Fail(e.what());
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// The JSON text of the game's report (as `tarvelle --report` writes it); empty before the game
+// runs. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tarvelle_report() {
+    static const std::string none;
+    try {
+        return g_game ? g_game->Report().c_str() : none.c_str();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("The report cannot be made: ") + e.what());
+        return none.c_str();
+    }
+}
+
+// The centre of the named widget (as the input script names them) in CSS pixels of the page, as
+// the JSON text "[x, y]"; empty when no such widget is shown. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tarvelle_widget(const char* name) {
+    static const std::string none;
+    return g_game && name != nullptr ? g_game->WidgetPosition(name).c_str() : none.c_str();
+}
+
+// The benchmark's results as JSON text once it has measured (index.html?bench); empty before.
+EMSCRIPTEN_KEEPALIVE const char* tarvelle_bench_result() {
+    static const std::string none;
+    return g_game ? g_game->BenchResult().c_str() : none.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvelle_back_navigation() {
+    if (g_game) {
+        g_game->BackNavigation();
+    }
+}
+
+} // extern "C"
+
+int main() {
+    platform::WebPlatform::LogToConsole();
+    try {
+        g_game = std::make_unique<WebGame>(tarvelle_bench_requested() != 0);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return 1;
+    }
+    tarvelle_page_event("onGameStart", "");
+    emscripten_set_main_loop(RunFrame, 0, 0);
+    return 0;
+}

@@ -28,8 +28,8 @@ ctest --preset debug
 # drag from the human player's node to its neighbour (the window tests check what the drag does).
 shots=$(mktemp -d)
 cat >"$shots/drag.json" <<'JSON'
-{"events": [{"frame": 20, "press": {"node": 0}}, {"frame": 22, "move": {"node": 1}},
-            {"frame": 24, "release": {"node": 1}}]}
+{"events": [{"frame": 20, "press": {"node": 1}}, {"frame": 22, "move": {"node": 0}},
+            {"frame": 24, "release": {"node": 0}}]}
 JSON
 for size in 1280x720 720x1280; do
   build/debug/bin/tarvelle --window "$size" --seed 1 --data-dir "$shots/init-$size" \

@@ -106,6 +106,15 @@ Vector3 SceneObject::LossyScale() const {
     return {p.x * _localScale.x, p.y * _localScale.y, p.z * _localScale.z};
 }
 
+void SceneObject::SetAsLastSibling() {
+    if (_parent == nullptr) {
+        return;
+    }
+    std::vector<SceneObject*>& siblings = _parent->_children;
+    std::erase(siblings, this);
+    siblings.push_back(this);
+}
+
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
     if (parent == _parent) {
         return;

@@ -61,6 +61,8 @@ public:
     [[nodiscard]] const std::vector<SceneObject*>& Children() const { return _children; }
     // Keeps the world position by default, as moving an object in an editor's tree does.
     void SetParent(SceneObject* parent, bool keepWorldPosition = true);
+    // Moves this object after its siblings, so it draws over them and takes presses first.
+    void SetAsLastSibling();
     [[nodiscard]] SceneObject* FindChild(std::string_view childName) const;
     [[nodiscard]] SceneObject* Root();
 

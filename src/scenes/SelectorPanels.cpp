@@ -381,6 +381,10 @@ void BuildSelectorPanels(Engine& engine, GameMenuController& menu, SceneReferenc
     refs.gameModeSelector.Set(modes);
     refs.bonusNodeSelector.Set(bonus);
     refs.sliderDisplay.Set(builder.SpeedPercent(*menu._gameSpeedSlider));
+
+    // The back key may ask to quit while a popup of these is open: the question comes on top.
+    menu._quitGamePanel->SetAsLastSibling();
+    menu._networkNotReachablePanel->SetAsLastSibling();
 }
 
 } // namespace tarvelle

@@ -148,6 +148,20 @@ TEST_F(FeatureSelectorsTest, ReachingLevel30StoresItOnceShowsThePopupOnceAndLowe
     EXPECT_FALSE(Shown("Dual Start Unlocked Popup"));
 }
 
+TEST_F(FeatureSelectorsTest, TheQuitQuestionAskedOverAnUnlockPopupTakesThePresses) {
+    Open(29, 40, {{29, false}, {30, true}});
+    match->Controller().PlayNextLevel();
+    match->Step();
+    ASSERT_TRUE(Shown("Dual Start Unlocked Popup"));
+
+    match->engine->GetInput().PressBackKey();
+    match->Step();
+    ASSERT_TRUE(Shown("Quit Game Panel"));
+    Press("QuitNoButton");
+    EXPECT_FALSE(Shown("Quit Game Panel"));
+    EXPECT_TRUE(Shown("Dual Start Unlocked Popup"));
+}
+
 TEST_F(FeatureSelectorsTest, ALevelWithoutExtraStartNodesForcesSingleStartOnEnteringIt) {
     Open(34, 40, {{34, true}, {35, false}, {36, true}},
          {{std::string(Constants::LevelUnlockedPref), 30}, {std::string(Constants::GameModePreffered), 1}});

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
+#include "match/LevelControllerBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,10 @@ void TutorialPointer::OnEnable() {
 }
 
 void TutorialPointer::Update() {
+    if (_levelController != nullptr && _levelController->GetGameState() == GameState::Ended) {
+        Object().SetActive(false);
+        return;
+    }
     if (Path.empty()) {
         return;
     }

@@ -14,6 +14,8 @@ class SpriteRenderer;
 
 namespace tarvelle {
 
+class LevelControllerBase;
+
 class TutorialPointer final : public engine::Component {
 public:
     enum class Gesture { Drag, DoubleTap };
@@ -38,6 +40,8 @@ public:
     engine::SpriteRenderer* _goal = nullptr;
     // Dots laid along a drag's path, shown behind the moving finger.
     std::vector<engine::SpriteRenderer*> _trail;
+    // The finger steps aside once the match has ended, so it never shows through the end panels.
+    const LevelControllerBase* _levelController = nullptr;
 
     // One pass of the gesture, rest included, in seconds.
     [[nodiscard]] float LoopSeconds() const;

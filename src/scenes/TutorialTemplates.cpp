@@ -143,6 +143,7 @@ void AddGesture(Engine& engine, SceneObject& parent, TutorialPointer::Gesture ge
     auto& pointer = object.AddComponent<TutorialPointer>();
     pointer.Kind = gesture;
     pointer.Path = std::move(path);
+    pointer._levelController = LevelController::Instance();
     if (gesture == TutorialPointer::Gesture::Drag) {
         for (int i = 0; i < TrailDots; ++i) {
             pointer._trail.push_back(&AddSprite(engine, "Trail Dot", object, art.unitDrop, TrailDotSize,

@@ -2,6 +2,7 @@
 // for: what each prepares, when its hints come and go, how long it holds the computer player back.
 #include "ai/RandomTargetAi.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "match/MatchFixture.h"
@@ -174,6 +175,28 @@ TEST_F(TutorialTest, ThePanelIsShownInTheStatesEachTutorialShowsItIn) {
         EXPECT_EQ(panel(), c.ended);
         fresh.Controller().RestartLevel();
         EXPECT_FALSE(panel()) << "the new tutorial waits for the start";
+    }
+}
+
+// The end panels take the screen: neither the hint cards nor the fingers show through them.
+TEST_F(TutorialTest, TheHintsStepAsideWhenTheMatchEnds) {
+    Open(3);
+    match.Controller().PlayLevel();
+    match.Step();
+    const auto pointers = Tutorial().Object().GetComponentsInChildren<TutorialPointer>(true);
+    const auto cards = Tutorial().Object().GetComponentsInChildren<TutorialHintCard>(true);
+    ASSERT_FALSE(pointers.empty());
+    ASSERT_FALSE(cards.empty());
+    EXPECT_TRUE(std::ranges::any_of(
+        pointers, [](const TutorialPointer* p) { return p->Object().ActiveInHierarchy(); }));
+
+    match.Controller().SetGameState(GameState::Ended);
+    match.Step();
+    for (const TutorialPointer* pointer : pointers) {
+        EXPECT_FALSE(pointer->Object().ActiveInHierarchy());
+    }
+    for (const TutorialHintCard* card : cards) {
+        EXPECT_FALSE(card->_card->Object().ActiveInHierarchy());
     }
 }
 

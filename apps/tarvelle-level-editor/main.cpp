@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tarvelle/InputScript.h"
+#include "tarvelle/ScriptedWindowInput.h"
 #include "tools/level_editor/LevelEditor.h"
 #include "tools/level_editor/LevelEditorPanel.h"
 #include "tools/level_editor/LevelEditorScene.h"
@@ -111,25 +112,6 @@ engine::Vector2 ScriptedScreenPoint(engine::Engine& engine, const LevelEditorSce
     return {screen.x, screen.y};
 }
 
-void PostScripted(const app::InputScript& script, int frame, engine::Engine& engine,
-                  const LevelEditorScene& scene, platform::SdlWindow& window) {
-    for (const app::ScriptEvent& event : script.EventsAt(frame)) {
-        if (event.action == app::ScriptAction::BackKey) {
-            window.PostBackKey();
-            continue;
-        }
-        const engine::Vector2 point =
-            event.position.kind == app::ScriptPosition::Kind::WindowPoint
-                ? event.position.point
-                : window.ScreenToWindowPoint(ScriptedScreenPoint(engine, scene, event.position));
-        const platform::PostedPointer kind =
-            event.action == app::ScriptAction::Press  ? platform::PostedPointer::Down
-            : event.action == app::ScriptAction::Move ? platform::PostedPointer::Move
-                                                      : platform::PostedPointer::Up;
-        window.PostPointer(kind, point);
-    }
-}
-
 int RunWindow(const EditorOptions& options) {
     const app::InputScript script =
         options.window.input.empty() ? app::InputScript{} : app::InputScript::Load(options.window.input);
@@ -169,7 +151,9 @@ int RunWindow(const EditorOptions& options) {
     int status = 0;
     for (int frame = 1;; ++frame) {
         try {
-            PostScripted(script, frame, engine, scene, window);
+            app::PostScripted(script, frame, window, [&engine, &scene](const app::ScriptPosition& position) {
+                return ScriptedScreenPoint(engine, scene, position);
+            });
         } catch (const app::InputScriptError& e) {
             engine::Log::Error(std::string(e.what()) + " (frame " + std::to_string(frame) + ")");
             status = 1;

@@ -3,6 +3,7 @@
 #include "GameReport.h"
 #include "GameStart.h"
 #include "InputScript.h"
+#include "ScriptedWindowInput.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -24,25 +25,6 @@ using namespace tarvelle;
 
 // Screenshots and scripted runs step frames of this length.
 constexpr float FixedFrameSeconds = 1.0f / 60.0f;
-
-void PostScripted(const app::InputScript& script, int frame, engine::Engine& engine,
-                  platform::SdlWindow& window) {
-    for (const app::ScriptEvent& event : script.EventsAt(frame)) {
-        if (event.action == app::ScriptAction::BackKey) {
-            window.PostBackKey();
-            continue;
-        }
-        const engine::Vector2 point =
-            event.position.kind == app::ScriptPosition::Kind::WindowPoint
-                ? event.position.point
-                : window.ScreenToWindowPoint(app::ScreenPointOf(engine, event.position));
-        const platform::PostedPointer kind =
-            event.action == app::ScriptAction::Press  ? platform::PostedPointer::Down
-            : event.action == app::ScriptAction::Move ? platform::PostedPointer::Move
-                                                      : platform::PostedPointer::Up;
-        window.PostPointer(kind, point);
-    }
-}
 
 void WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
     if (options.report.empty()) {
@@ -97,7 +79,9 @@ int Run(const app::GameOptions& options) {
     int status = 0;
     for (int frame = 1;; ++frame) {
         try {
-            PostScripted(script, frame, engine, window);
+            app::PostScripted(script, frame, window, [&engine](const app::ScriptPosition& position) {
+                return app::ScreenPointOf(engine, position);
+            });
         } catch (const app::InputScriptError& e) {
             // The report still tells where the script went wrong.
             engine::Log::Error(std::string(e.what()) + " (frame " + std::to_string(frame) + ")");

@@ -28,28 +28,18 @@ LevelData DuelLevel(std::int32_t id = 1) {
 
 class MatchControllerTest : public ::testing::Test {
 protected:
-    template <typename Condition> bool RunUntil(Condition condition, double maxGameSeconds = 60.0) {
-        const double until = match.engine->GetTime().GameTime() + maxGameSeconds;
-        while (!condition()) {
-            if (match.engine->GetTime().GameTime() > until) {
-                return false;
-            }
-            match.Step();
-        }
-        return true;
-    }
     // The human's node 0 sends huge units at the computer's node 1 until the match ends.
     void WinDuel() {
         match.Node(0).SetUnitsCount(40);
         match.Node(0).SetTarget(&match.Node(1));
         match.Controller().PlayLevel();
-        ASSERT_TRUE(RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
+        ASSERT_TRUE(match.RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
     }
     void LoseDuel() {
         match.Node(1).SetUnitsCount(40);
         match.Node(1).SetTarget(&match.Node(0));
         match.Controller().PlayLevel();
-        ASSERT_TRUE(RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
+        ASSERT_TRUE(match.RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
     }
     void StartOn(const LevelData& level, MatchFixture::Options options = {}) {
         options.openLevel = level.Id;
@@ -130,7 +120,7 @@ TEST_F(MatchControllerTest, ConquestsAfterALossRaiseTheOwnerEventButNeverEndTheM
     // The computer keeps conquering: the neutral node falls to it.
     match.Node(1).SetUnitsCount(30);
     match.Node(1).SetTarget(&match.Node(2));
-    ASSERT_TRUE(RunUntil([&] { return match.OwnerId(2) == 1; }));
+    ASSERT_TRUE(match.RunUntil([&] { return match.OwnerId(2) == 1; }));
     EXPECT_EQ(ownerEvents, 1);
     EXPECT_EQ(stateEvents, 0);
     EXPECT_EQ(match.Controller().GetEndReason(), EndReason::Fail);

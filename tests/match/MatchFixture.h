@@ -126,6 +126,17 @@ public:
             engine->Step(1.0f / 60.0f);
         }
     }
+    // Steps until the condition holds; false when it still does not after that much game time.
+    template <typename Condition> bool RunUntil(Condition condition, double maxGameSeconds = 60.0) {
+        const double until = engine->GetTime().GameTime() + maxGameSeconds;
+        while (!condition()) {
+            if (engine->GetTime().GameTime() > until) {
+                return false;
+            }
+            Step();
+        }
+        return true;
+    }
     // Runs until the game clock has advanced by the given seconds.
     void RunGameSeconds(double seconds) {
         const double until = engine->GetTime().GameTime() + seconds;

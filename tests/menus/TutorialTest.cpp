@@ -14,7 +14,6 @@
 #include "menus/TutorialTexts.h"
 
 #include <algorithm>
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -51,21 +50,11 @@ protected:
         return *match.Player(player).Object().GetComponent<RandomTargetAi>();
     }
 
-    bool RunUntil(const std::function<bool()>& condition, double maxGameSeconds = 60.0) {
-        const double until = match.engine->GetTime().GameTime() + maxGameSeconds;
-        while (!condition()) {
-            if (match.engine->GetTime().GameTime() > until) {
-                return false;
-            }
-            match.Step();
-        }
-        return true;
-    }
     // The attacker's owner takes the defender with a flood of units.
     void Conquer(NodeController& attacker, NodeController& defender) {
         attacker.SetUnitsCount(60);
         attacker.SetTarget(&defender);
-        ASSERT_TRUE(RunUntil([&] { return defender.Player() == attacker.Player(); }))
+        ASSERT_TRUE(match.RunUntil([&] { return defender.Player() == attacker.Player(); }))
             << defender.ToString() << " was not taken";
     }
 
@@ -109,7 +98,7 @@ TEST_F(TutorialTest, LevelOneHidesItsHintForGoodOnceNodeOneHasATargetAndIsWonByT
     EXPECT_FALSE(HintOn(0)) << "hidden for good, even without the target";
 
     At(1).SetTarget(&At(0));
-    ASSERT_TRUE(RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }, 20.0));
+    ASSERT_TRUE(match.RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }, 20.0));
     EXPECT_EQ(match.Controller().GetEndReason(), EndReason::Win);
 }
 
@@ -136,14 +125,14 @@ TEST_F(TutorialTest, LevelTwoHintsFollowTheFirstOrderTheConquestAndTheOrderOnwar
     start.SetTarget(&free);
     EXPECT_FALSE(HintOn(0));
     EXPECT_EQ(Tutorial().HintProgress(), 1);
-    ASSERT_TRUE(RunUntil([&] { return free.Player() == start.Player(); }));
+    ASSERT_TRUE(match.RunUntil([&] { return free.Player() == start.Player(); }));
     EXPECT_TRUE(HintOn(1)) << "the second hint comes with the conquest";
     EXPECT_EQ(Tutorial().HintProgress(), 2);
 
     free.SetTarget(&At(2));
     EXPECT_FALSE(HintOn(1));
     EXPECT_EQ(Tutorial().HintProgress(), 3);
-    ASSERT_TRUE(RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
+    ASSERT_TRUE(match.RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
     EXPECT_EQ(match.Controller().GetEndReason(), EndReason::Win) << "the path takes the enemy";
 }
 
@@ -374,7 +363,7 @@ TEST_F(TutorialTest, TheFingerPassesEveryNodeOfTheDragInOrder) {
     Open(2);
     match.Controller().PlayLevel();
     match.Node(0).SetTarget(&match.Node(1));
-    ASSERT_TRUE(RunUntil([&] { return match.OwnerId(1) == 0; }));
+    ASSERT_TRUE(match.RunUntil([&] { return match.OwnerId(1) == 0; }));
     auto* pointer = Tutorial()._hintsGo.at(1)->GetComponentInChildren<TutorialPointer>();
     ASSERT_NE(pointer, nullptr);
     // The first moment the fingertip is on each node of the path.

@@ -40,9 +40,14 @@ void UnitOwnerMark::LateUpdate() {
         if (owner != nullptr) {
             _drop->color = owner->Color.CoreColor;
         }
+        if (!_marked) {
+            _drop->Object().SetLocalRotation(0.0f);
+        }
     }
     // A unit is turned towards its target; its mark stays upright, or a square would read as a diamond.
-    _drop->Object().SetLocalRotation(_marked ? -Object().Rotation() : 0.0f);
+    if (_marked) {
+        _drop->Object().SetLocalRotation(-Object().Rotation());
+    }
 }
 
 } // namespace tarvelle

@@ -9,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "levels/LevelGeneratorParams.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/sdl/SdlFrameLoop.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tarvelle/InputScript.h"
@@ -31,8 +32,6 @@ namespace {
 using namespace tarvelle;
 using editor::EditorOptions;
 using editor::StartAction;
-
-constexpr float FixedFrameSeconds = 1.0f / 60.0f;
 
 // The folder Load reads and Export writes: the one named, else the source tree's levels, else
 // the packaged ones beside the program.
@@ -146,49 +145,24 @@ int RunWindow(const EditorOptions& options) {
         scene.panel->OnLoad();
     }
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    int status = 0;
-    for (int frame = 1;; ++frame) {
+    platform::FrameLoopOptions loopOptions;
+    loopOptions.pacing = fixedFrames ? platform::FramePacing::Fixed : platform::FramePacing::RealTime;
+    loopOptions.lastFrame = lastFrame;
+    loopOptions.screenshot = options.window.screenshot;
+    platform::FrameLoopHooks hooks;
+    hooks.beforeEvents = [&](int frame) {
         try {
             app::PostScripted(script, frame, window, [&engine, &scene](const app::ScriptPosition& position) {
                 return ScriptedScreenPoint(engine, scene, position);
             });
+            return true;
         } catch (const app::InputScriptError& e) {
             engine::Log::Error(std::string(e.what()) + " (frame " + std::to_string(frame) + ")");
-            status = 1;
-            break;
+            return false;
         }
-        const platform::WindowRequests requests = window.PumpEvents(engine);
-        if (requests.quit) {
-            break;
-        }
-        keys.Apply(scene);
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float elapsed =
-            static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
-        last = now;
-        engine.Step(fixedFrames ? FixedFrameSeconds : elapsed);
-        if (!options.window.screenshot.empty() && frame >= lastFrame) {
-            const bool written = renderer.WritePng(options.window.screenshot);
-            if (written) {
-                engine::Log::Info("Wrote " + options.window.screenshot.string() + ".");
-            }
-            status = written ? 0 : 1;
-            break;
-        }
-        if (lastFrame > 0 && frame >= lastFrame) {
-            break;
-        }
-        window.Swap();
-        if (!fixedFrames) {
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-            if (spent < 1.0 / 60.0) {
-                SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
-            }
-        }
-    }
+    };
+    hooks.beforeStep = [&] { keys.Apply(scene); };
+    const int status = platform::SdlFrameLoop::Run(window, engine, renderer, loopOptions, hooks).status;
     engine.Shutdown();
     return status;
 }

@@ -1,5 +1,6 @@
 #include "FrameBench.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the page's canvas, settled, then every animation frame's step and render timed for 30 seconds.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 #include "support/BusyFight.h"
 
 #include <cstdint>

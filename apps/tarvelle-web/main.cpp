@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/loop/FramePacer.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebPlatform.h"
 #include "tarvelle/GameReport.h"
@@ -71,7 +72,8 @@ public:
         } else {
             app::OpenGameScenes(*_engine, GameSceneOptions{});
         }
-        _last = emscripten_get_now();
+        _lastOffer = Now();
+        _pacer.Resume(_lastOffer);
     }
 
     ~WebGame() {
@@ -81,17 +83,22 @@ public:
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
-    // One animation frame; false once the game has asked to quit.
+    // One animation frame offered by the page; false once the game has asked to quit.
     bool Frame() {
-        _canvas->UpdateScreen();
         if (_bench) {
+            _canvas->UpdateScreen();
             _bench->Frame();
             return true;
         }
-        const double now = emscripten_get_now();
-        const auto elapsed = static_cast<float>((now - _last) / 1000.0);
-        _last = now;
-        _engine->Step(elapsed);
+        // A display faster than the target frame rate offers more frames than the game draws.
+        const double now = Now();
+        const double offerInterval = now - _lastOffer;
+        _lastOffer = now;
+        if (_pacer.SkipOffer(now, offerInterval)) {
+            return true;
+        }
+        _canvas->UpdateScreen();
+        _engine->Step(_pacer.BeginFrame(now, _engine->GetPlatform().TargetFrameRate()));
         if (_audio) {
             _audio->Sync(*_engine);
         }
@@ -137,6 +144,8 @@ public:
     }
 
 private:
+    static double Now() { return emscripten_get_now() / 1000.0; }
+
     // Browsers keep sound off until the player touches the page; the device opens inside that touch.
     void StartSound() {
         if (!_audio) {
@@ -148,7 +157,8 @@ private:
         if (!hidden) {
             _platform->RenewScreenSleep();
             // The hidden time is no frame of the game.
-            _last = emscripten_get_now();
+            _lastOffer = Now();
+            _pacer.Resume(_lastOffer);
         }
     }
 
@@ -158,7 +168,8 @@ private:
     std::unique_ptr<platform::GlRenderer> _renderer;
     std::unique_ptr<platform::OpenAlAudio> _audio;
     std::unique_ptr<app::FrameBench> _bench;
-    double _last = 0.0;
+    platform::FramePacer _pacer{platform::FramePacing::RealTime, 0.0};
+    double _lastOffer = 0.0;
     long long _frames = 0;
     std::string _report;
 };

@@ -1,5 +1,6 @@
 #include "GameStart.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "scenes/PreloadScene.h"
 

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/sdl/SdlFrameLoop.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -22,9 +23,6 @@
 namespace {
 
 using namespace tarvelle;
-
-// Screenshots and scripted runs step frames of this length.
-constexpr float FixedFrameSeconds = 1.0f / 60.0f;
 
 void WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
     if (options.report.empty()) {
@@ -73,60 +71,29 @@ int Run(const app::GameOptions& options) {
     sceneOptions.showFps = options.fps;
     app::OpenGameScenes(engine, sceneOptions);
 
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    long long framesRun = 0;
-    int status = 0;
-    for (int frame = 1;; ++frame) {
+    platform::FrameLoopOptions loopOptions;
+    loopOptions.pacing = fixedFrames ? platform::FramePacing::Fixed : platform::FramePacing::RealTime;
+    loopOptions.lastFrame = lastFrame;
+    loopOptions.screenshot = options.screenshot;
+    platform::FrameLoopHooks hooks;
+    hooks.beforeEvents = [&](int frame) {
         try {
             app::PostScripted(script, frame, window, [&engine](const app::ScriptPosition& position) {
                 return app::ScreenPointOf(engine, position);
             });
+            return true;
         } catch (const app::InputScriptError& e) {
             // The report still tells where the script went wrong.
             engine::Log::Error(std::string(e.what()) + " (frame " + std::to_string(frame) + ")");
-            status = 1;
-            break;
+            return false;
         }
-        const platform::WindowRequests requests = window.PumpEvents(engine);
-        if (requests.quit || engine.GetPlatform().QuitRequested()) {
-            break;
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float elapsed =
-            static_cast<float>(static_cast<double>(now - last) / static_cast<double>(frequency));
-        last = now;
-        engine.Step(fixedFrames ? FixedFrameSeconds : elapsed);
-        audio.Sync(engine);
-        ++framesRun;
-        if (screenshot && frame >= lastFrame) {
-            const bool written = renderer.WritePng(options.screenshot);
-            if (written) {
-                engine::Log::Info("Wrote " + options.screenshot.string() + " (" +
-                                  std::to_string(engine.GetScreen().width) + " x " +
-                                  std::to_string(engine.GetScreen().height) + ", " +
-                                  std::to_string(renderer.LastFrame().drawCalls) + " draw calls).");
-            }
-            status = written ? 0 : 1;
-            break;
-        }
-        if (lastFrame > 0 && frame >= lastFrame) {
-            break;
-        }
-        window.Swap();
-        // Without vertical sync the loop would spin; hold it to the target frame rate (60 by default).
-        const int target =
-            engine.GetPlatform().TargetFrameRate() > 0 ? engine.GetPlatform().TargetFrameRate() : 60;
-        const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(frequency);
-        const double budget = 1.0 / target;
-        if (!fixedFrames && spent < budget) {
-            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-        }
-    }
-    WriteReport(options, engine, framesRun);
+    };
+    hooks.afterStep = [&] { audio.Sync(engine); };
+    const platform::FrameLoopOutcome outcome =
+        platform::SdlFrameLoop::Run(window, engine, renderer, loopOptions, hooks);
+    WriteReport(options, engine, outcome.framesRun);
     engine.Shutdown();
-    return status;
+    return outcome.status;
 }
 
 } // namespace

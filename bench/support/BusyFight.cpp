@@ -1,5 +1,6 @@
 #include "support/BusyFight.h"
 
+#include "engine/Engine.h"
 #include "engine/Files.h"
 #include "levels/LevelGeneratorParams.h"
 #include "levels/LevelJson.h"

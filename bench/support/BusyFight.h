@@ -3,7 +3,7 @@
 // many units that none falls, and about 3,000 units kept in flight.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 #include "match/LevelController.h"
 
 #include <cstddef>

@@ -1,10 +1,17 @@
 // The engine of one game run: its objects and components, the frame, scenes and the services.
 //
-// Sections: objects and templates · scenes · the frame · services · application events.
+// Sections: objects and templates · scenes · the frame · services · application events. Each has
+// its own source file (EngineObjects.cpp, EngineScenes.cpp, EngineFrame.cpp, ...). Headers that
+// only pass an engine along include engine/EngineFwd.h; those that hold templates,
+// engine/ObjectTemplate.h.
 #pragma once
 
+#include "engine/EngineConfig.h"
+#include "engine/EngineFwd.h"
+#include "engine/FrameRenderer.h"
 #include "engine/Handle.h"
 #include "engine/Input.h"
+#include "engine/ObjectTemplate.h"
 #include "engine/Physics2D.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -27,30 +34,6 @@
 #include <vector>
 
 namespace tarvelle::engine {
-
-struct EngineConfig {
-    // The persistent data folder; empty keeps settings in memory and stores nothing.
-    std::filesystem::path dataFolder;
-    // The packaged assets; empty looks for them next to the program.
-    std::filesystem::path assetsRoot;
-    // Searched before the assets; empty for none.
-    std::filesystem::path assetsOverlay;
-    std::uint64_t seed = 1;
-    Screen screen;
-#ifdef NDEBUG
-    bool validateEachFrame = false;
-#else
-    // Debug builds check the engine's bookkeeping at the end of every frame.
-    bool validateEachFrame = true;
-#endif
-};
-
-// Draws a frame from the engine's render data; headless runs have none.
-class FrameRenderer {
-public:
-    virtual ~FrameRenderer() = default;
-    virtual void Render(Engine& engine) = 0;
-};
 
 class Engine {
 public:
@@ -124,7 +107,7 @@ public:
     }
 
     // A template builds one object (with children and components) and returns its root.
-    using Template = std::function<SceneObject&(Engine&)>;
+    using Template = ObjectTemplate;
     // Builds the template as one assembly and puts it under the parent (keeping local placement).
     SceneObject& Instantiate(const Template& objectTemplate, SceneObject* parent = nullptr);
 
@@ -257,7 +240,17 @@ private:
     void RequireOutsideFrame(const char* operation) const;
     void ProcessSceneLoad();
     void SaveSettings(bool now);
-    template <typename Hook> void ForEachLiveComponent(Hook hook);
+    // Calls hook(Component&) for each enabled component, in creation order; components added
+    // meanwhile wait for the next walk.
+    template <typename Hook> void ForEachLiveComponent(Hook hook) {
+        const std::size_t count = _components.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = _components[i];
+            if (c != nullptr && c->_enabledCalled && !c->_destroyRequested) {
+                hook(*c);
+            }
+        }
+    }
     // Debug builds: throws std::logic_error naming the operation while ForEachEnabled runs.
     void RequireNotVisiting([[maybe_unused]] const char* operation) const {
 #ifndef NDEBUG

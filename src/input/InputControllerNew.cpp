@@ -1,5 +1,6 @@
 #include "input/InputControllerNew.h"
 
+#include "engine/Engine.h"
 #include "engine/LineRenderer.h"
 #include "input/InputQueries.h"
 #include "match/LevelController.h"

@@ -3,8 +3,8 @@
 // path while it is dragged. The first drag of a level starts the match.
 #pragma once
 
-#include "engine/Engine.h"
 #include "engine/EventList.h"
+#include "engine/ObjectTemplate.h"
 #include "input/NodeDragInput.h"
 
 #include <chrono>
@@ -25,7 +25,7 @@ public:
     static constexpr std::size_t MinDragMarks = 10;
 
     // ----- set when the scene is built
-    engine::Engine::Template _dragLineMarkTemplate;
+    engine::ObjectTemplate _dragLineMarkTemplate;
     engine::SceneObject* _dragLineMarkContainer = nullptr;
 
     engine::EventList<> OnNodeTargetSet;

@@ -1,5 +1,6 @@
 #include "levels/LevelBuilder.h"
 
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "levels/LevelGeneratorParams.h"
 #include "levels/generation/LevelDataValidator.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/Engine.h"
+#include "engine/ObjectTemplate.h"
 #include "levels/LevelData.h"
 #include "match/LevelGraph.h"
 
@@ -23,9 +23,9 @@ class NodeController;
 class LevelBuilder final : public engine::Component {
 public:
     // ----- set when the scene is built
-    engine::Engine::Template _nodeTemplate;
-    engine::Engine::Template _disabledNodeTemplate;
-    engine::Engine::Template _edgeTemplate;
+    engine::ObjectTemplate _nodeTemplate;
+    engine::ObjectTemplate _disabledNodeTemplate;
+    engine::ObjectTemplate _edgeTemplate;
     engine::SceneObject* _edgesContainer = nullptr;
     engine::SceneObject* _nodessContainer = nullptr;
     LevelGeneratorParams* _levelParams = nullptr;
@@ -57,7 +57,7 @@ public:
 
 private:
     NodeController* CreateNode(const NodeData& nodeData);
-    [[nodiscard]] const engine::Engine::Template& GetNodeTemplate(const NodeData& nodeData) const;
+    [[nodiscard]] const engine::ObjectTemplate& GetNodeTemplate(const NodeData& nodeData) const;
     std::vector<EdgeController*> CreateEdges(const std::unordered_map<std::int32_t, NodeController*>& nodes,
                                              const LevelData& levelData);
     EdgeController* CreateEdge(NodeController& node1, NodeController& node2);

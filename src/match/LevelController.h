@@ -2,8 +2,9 @@
 // drives the match state and the time scale, and decides when the match is won or lost.
 #pragma once
 
-#include "engine/Engine.h"
 #include "engine/EventList.h"
+#include "engine/Handle.h"
+#include "engine/ObjectTemplate.h"
 #include "levels/LevelData.h"
 #include "match/LevelControllerBase.h"
 #include "match/LevelGraph.h"
@@ -45,7 +46,7 @@ public:
     std::vector<PlayerController*> _players;
     CameraController* _cameraController = nullptr;
     LevelBuilder* _levelBuilder = nullptr;
-    std::vector<engine::Engine::Template> _tutorialTemplates;
+    std::vector<engine::ObjectTemplate> _tutorialTemplates;
     InputController* _inputController = nullptr;
     engine::AudioSource* _audioSource = nullptr;
     std::shared_ptr<const engine::AudioClip> _victory;

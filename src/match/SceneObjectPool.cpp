@@ -1,5 +1,6 @@
 #include "match/SceneObjectPool.h"
 
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 
 #include <stdexcept>

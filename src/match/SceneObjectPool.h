@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/Engine.h"
 #include "engine/Handle.h"
+#include "engine/ObjectTemplate.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace tarvelle {
 class SceneObjectPool final : public engine::Component {
 public:
     // Authored.
-    engine::Engine::Template _template;
+    engine::ObjectTemplate _template;
     std::int32_t _poolSize = 0;
 
     // The first free object, activated; the pool grows by one when none is free.

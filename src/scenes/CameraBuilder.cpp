@@ -1,4 +1,5 @@
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "presentation/CameraController.h"
 #include "scenes/DressingTemplates.h"

@@ -1,6 +1,7 @@
 #include "scenes/DressingTemplates.h"
 
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/LineRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"

@@ -2,7 +2,7 @@
 // the conquer animation, and the background with its particles and decorations.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

@@ -2,6 +2,7 @@
 
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/Engine.h"
 #include "engine/ImmediateGui.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"

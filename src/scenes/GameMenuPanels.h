@@ -3,7 +3,7 @@
 // and the rate prompt on the same canvas, all bound to the menu controller's handlers.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 #include <memory>
 

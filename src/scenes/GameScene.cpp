@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include "engine/Engine.h"
 #include "scenes/MusicTemplate.h"
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneBuilders.h"

@@ -1,7 +1,7 @@
 // The game scene as code: which objects it holds, their templates and the references between them.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 #include <cstdint>
 #include <optional>

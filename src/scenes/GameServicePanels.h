@@ -2,7 +2,7 @@
 // their buttons bound to the panel component's handlers.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

@@ -2,7 +2,7 @@
 // leaderboard screens and the saved-games selection, bound to the service's controls.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

@@ -1,5 +1,6 @@
 #include "scenes/InputTemplates.h"
 
+#include "engine/Engine.h"
 #include "engine/LineRenderer.h"
 #include "engine/Material.h"
 #include "engine/Texture.h"

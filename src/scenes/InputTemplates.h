@@ -2,7 +2,7 @@
 // marks are made under, and the two input components with their references.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

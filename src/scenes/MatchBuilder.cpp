@@ -1,4 +1,5 @@
 #include "engine/AudioSource.h"
+#include "engine/Engine.h"
 #include "engine/Physics2D.h"
 #include "engine/SceneObject.h"
 #include "levels/LevelBuilder.h"

@@ -1,6 +1,7 @@
 #include "scenes/MatchTemplates.h"
 
 #include "engine/AudioSource.h"
+#include "engine/Engine.h"
 #include "engine/Physics2D.h"
 #include "engine/SceneObject.h"
 #include "match/NodeCollider.h"

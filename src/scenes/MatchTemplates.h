@@ -2,7 +2,7 @@
 // comes from NodeTemplate and DressingTemplates). The tutorials' are in TutorialTemplates.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 #include <memory>
 

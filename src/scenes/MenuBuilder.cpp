@@ -1,3 +1,4 @@
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/UiSystem.h"
 #include "scenes/GameMenuPanels.h"

@@ -1,6 +1,7 @@
 #include "scenes/MusicTemplate.h"
 
 #include "engine/AudioSource.h"
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "presentation/Playlist.h"
 #include "scenes/MusicLoop.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/AudioMixer.h"
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "scenes/NodeTemplate.h"
 
+#include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteMask.h"

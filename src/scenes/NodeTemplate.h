@@ -1,7 +1,7 @@
 // The look of a node as scene content: every drawn part of a node and of a disabled node.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

@@ -1,5 +1,6 @@
 #include "ai/AIDifficultyManager.h"
 #include "ai/RandomTargetAi.h"
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "match/PlayerController.h"
 #include "scenes/SceneBuilders.h"

@@ -1,5 +1,6 @@
 #include "scenes/PreloadScene.h"
 
+#include "engine/Engine.h"
 #include "menus/PreloadScript.h"
 
 namespace tarvelle {

@@ -1,7 +1,7 @@
 // The first scene of the game program: it holds nothing but the step to the game scene.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

@@ -3,7 +3,7 @@
 // the speed percentage on the slider's handle and the bonus explanation, all on the menu canvas.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

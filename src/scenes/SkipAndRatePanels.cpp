@@ -1,5 +1,6 @@
 #include "scenes/SkipAndRatePanels.h"
 
+#include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
 #include "menus/RateGameController.h"

@@ -2,7 +2,7 @@
 // their objects, texts and buttons, and the references the components need.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
 
 namespace tarvelle {
 

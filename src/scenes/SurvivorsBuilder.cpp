@@ -1,6 +1,7 @@
 #include "analytics/AnalyticsService.h"
 #include "analytics/JsonLinesAnalyticsSink.h"
 #include "engine/AudioMixer.h"
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "profile/GameManager.h"
 #include "scenes/GameServiceScreens.h"

@@ -1,6 +1,7 @@
 #include "scenes/TutorialTemplates.h"
 
 #include "engine/Canvas.h"
+#include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"

@@ -3,7 +3,8 @@
 // the hint names, read from the level built at the time the tutorial is made.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
+#include "engine/ObjectTemplate.h"
 
 #include <vector>
 
@@ -14,6 +15,6 @@ class TutorialTexts;
 // The wording the hint cards are written from; the scene builds it before the match controller.
 TutorialTexts& MakeTutorialTexts(engine::Engine& engine);
 // The tutorials of levels 1 to 3, in that order. They read the scene's TutorialTexts when made.
-std::vector<engine::Engine::Template> TutorialTemplates();
+std::vector<engine::ObjectTemplate> TutorialTemplates();
 
 } // namespace tarvelle

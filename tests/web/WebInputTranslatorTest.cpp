@@ -1,5 +1,8 @@
 #include "platform/web/WebInputTranslator.h"
 
+#include "engine/Component.h"
+#include "engine/Engine.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "platform/audio/OpenAlAudio.h"
 
 #include "engine/AudioSource.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 #include <AL/al.h>

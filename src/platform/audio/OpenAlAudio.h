@@ -8,7 +8,8 @@
 #pragma once
 
 #include "engine/AudioClip.h"
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
+#include "engine/Handle.h"
 
 #include <cstdint>
 #include <memory>

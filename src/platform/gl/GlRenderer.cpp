@@ -1,5 +1,6 @@
 #include "platform/gl/GlRenderer.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/gl/SystemLibraryAllocations.h"
 

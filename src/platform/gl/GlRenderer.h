@@ -3,7 +3,8 @@
 // construction to destruction.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
+#include "engine/FrameRenderer.h"
 #include "platform/gl/FrameBuilder.h"
 #include "platform/gl/RenderAssets.h"
 

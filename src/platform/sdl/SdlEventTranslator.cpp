@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlEventTranslator.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 
 namespace tarvelle::platform {

@@ -4,7 +4,8 @@
 // Positions become screen pixels from the lower left corner, whatever the display's density.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
+#include "engine/Math.h"
 
 #include <SDL.h>
 #include <optional>

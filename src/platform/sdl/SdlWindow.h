@@ -2,7 +2,8 @@
 // display's full pixel density. Events are read here and handed to the engine each frame.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
+#include "engine/Math.h"
 #include "platform/gl/SystemLibraryAllocations.h"
 #include "platform/sdl/SdlEventTranslator.h"
 

@@ -1,5 +1,6 @@
 #include "platform/web/WebCanvas.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 #include <cmath>

@@ -3,7 +3,8 @@
 // mouse, key and visibility events reach the engine through the input translator.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
+#include "engine/Math.h"
 #include "platform/web/WebInputTranslator.h"
 
 #include <functional>

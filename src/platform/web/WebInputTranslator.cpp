@@ -1,5 +1,7 @@
 #include "platform/web/WebInputTranslator.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 #include <string_view>
 

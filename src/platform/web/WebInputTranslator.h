@@ -6,7 +6,8 @@
 // lower left. Free of the browser's headers, so the desktop tests drive it too.
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/EngineFwd.h"
+#include "engine/Math.h"
 
 #include <optional>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "services/ads/LocalAdService.h"
 
+#include "engine/Engine.h"
 #include "services/ads/AdVideoPanel.h"
 
 #include <algorithm>

@@ -2,8 +2,9 @@
 // timing as a network service (ready a while after initialising, results a frame or more later).
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/ObjectTemplate.h"
 #include "services/LaterAnswers.h"
 #include "services/ads/AdService.h"
 
@@ -22,7 +23,7 @@ public:
     // ----- set when the scene is built
     std::vector<std::string> Placements{RewardedVideoPlacement};
     // Builds the video's screen; its root carries an AdVideoPanel. Empty: videos play unseen.
-    engine::Engine::Template _videoPanelTemplate;
+    engine::ObjectTemplate _videoPanelTemplate;
     // Real seconds (videos do not follow the game speed) from initialising, and from the end of
     // each video, until the next video is loaded.
     float ReadyDelaySeconds = 1.0f;

@@ -1,6 +1,7 @@
 #include "tools/level_editor/LevelEditor.h"
 
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/Engine.h"
 #include "engine/Handle.h"
+#include "engine/ObjectTemplate.h"
 #include "levels/LevelData.h"
 #include "tools/level_editor/MarkerHandle.h"
 
@@ -36,8 +36,8 @@ public:
     engine::SceneObject* _edgeContainer = nullptr;
     // Generation parameters; also holds the AI difficulty of the edited level.
     LevelGeneratorParams* _generatorParams = nullptr;
-    engine::Engine::Template _nodeTemplate;
-    engine::Engine::Template _edgeTemplate;
+    engine::ObjectTemplate _nodeTemplate;
+    engine::ObjectTemplate _edgeTemplate;
     // Where level_<n>.json files are read from; empty reads the packaged resources.
     std::filesystem::path _levelsFolder;
 

@@ -1,0 +1,47 @@
+// When the stored settings are written: after a burst of changes, never while held, at once on
+// pause, focus loss and shutdown.
+#include "engine/Engine.h"
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace tarvelle::engine {
+
+void Engine::HoldSettingsWrites(bool hold) {
+    // What waited while held is written at the end of the next frame.
+    _settingsWriteDue = _settingsWriteDue || (_settingsWritesHeld && !hold);
+    _settingsWritesHeld = hold;
+}
+
+void Engine::SaveSettings(bool now) {
+    if (!_settings->IsDirty()) {
+        _settingsDirtySince.reset();
+        _settingsWriteDue = false;
+        return;
+    }
+    if (!now && !_settingsWriteDue) {
+        // Changes made in a burst (a slider dragged across) are written together, and none while
+        // the game holds writes back: each write waits for the disk.
+        const double realtime = _time.RealtimeSinceStartup();
+        if (!_settingsDirtySince) {
+            _settingsDirtySince = realtime;
+        }
+        if (_settingsWritesHeld || realtime - *_settingsDirtySince < SettingsWriteDelaySeconds) {
+            return;
+        }
+    }
+    _settingsDirtySince.reset();
+    _settingsWriteDue = false;
+    try {
+        _settings->Save();
+        _settingsSaveFailed = false;
+    } catch (const FileError& e) {
+        // Reported once per failure streak; the values stay in memory and are tried again.
+        if (!_settingsSaveFailed) {
+            Log::Error(std::string("Saving the settings failed: ") + e.what());
+            _settingsSaveFailed = true;
+        }
+    }
+}
+
+} // namespace tarvelle::engine

@@ -1,0 +1,69 @@
+#include "platform/sdl/SdlFrameLoop.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <string>
+
+namespace tarvelle::platform {
+
+namespace {
+
+double ClockSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool WriteScreenshot(const GlRenderer& renderer, engine::Engine& engine, const std::filesystem::path& file) {
+    if (!renderer.WritePng(file)) {
+        return false;
+    }
+    engine::Log::Info("Wrote " + file.string() + " (" + std::to_string(engine.GetScreen().width) + " x " +
+                      std::to_string(engine.GetScreen().height) + ", " +
+                      std::to_string(renderer.LastFrame().drawCalls) + " draw calls).");
+    return true;
+}
+
+} // namespace
+
+FrameLoopOutcome SdlFrameLoop::Run(SdlWindow& window, engine::Engine& engine, GlRenderer& renderer,
+                                   const FrameLoopOptions& options, const FrameLoopHooks& hooks) {
+    FramePacer pacer(options.pacing, ClockSeconds());
+    FrameLoopOutcome outcome;
+    for (int frame = 1;; ++frame) {
+        if (hooks.beforeEvents && !hooks.beforeEvents(frame)) {
+            outcome.status = 1;
+            break;
+        }
+        const WindowRequests requests = window.PumpEvents(engine);
+        if (requests.quit || engine.GetPlatform().QuitRequested()) {
+            break;
+        }
+        if (hooks.beforeStep) {
+            hooks.beforeStep();
+        }
+        engine.Step(pacer.BeginFrame(ClockSeconds(), engine.GetPlatform().TargetFrameRate()));
+        if (hooks.afterStep) {
+            hooks.afterStep();
+        }
+        ++outcome.framesRun;
+        if (!options.screenshot.empty() && frame >= options.lastFrame) {
+            outcome.status = WriteScreenshot(renderer, engine, options.screenshot) ? 0 : 1;
+            break;
+        }
+        if (options.lastFrame > 0 && frame >= options.lastFrame) {
+            break;
+        }
+        window.Swap();
+        // Vertical sync may already have held the frame long enough; SDL waits in whole milliseconds.
+        const double wait = pacer.SecondsUntilNextFrame(ClockSeconds());
+        if (wait >= 0.001) {
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
+    }
+    return outcome;
+}
+
+} // namespace tarvelle::platform

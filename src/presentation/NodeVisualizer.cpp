@@ -301,6 +301,13 @@ void NodeVisualizer::WriteNumber(std::int32_t value) {
     _writtenNumber = value;
 }
 
+std::optional<std::int32_t> NodeVisualizer::ShownNumber() const {
+    if (_text == nullptr || _writtenNumber < 0 || !_text->Object().ActiveInHierarchy()) {
+        return std::nullopt;
+    }
+    return _writtenNumber;
+}
+
 void NodeVisualizer::UpdateNumber() {
     if (_text == nullptr) {
         return;

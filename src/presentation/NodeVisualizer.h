@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -129,8 +130,8 @@ public:
     [[nodiscard]] bool Paused() const { return _paused; }
     [[nodiscard]] bool ChangingScale() const { return _chagingScale; }
     [[nodiscard]] bool WinEffectPending() const { return _winRoutine.IsSet(); }
-    // The value the number was last written with; -1 before the first.
-    [[nodiscard]] std::int32_t WrittenNumber() const { return _writtenNumber; }
+    // The number the node shows now; none while it shows none.
+    [[nodiscard]] std::optional<std::int32_t> ShownNumber() const;
 
 protected:
     void Awake() override;

@@ -38,7 +38,7 @@ constexpr Color32 OwnerMedallion{8, 10, 24, 240};
 // pixels on a 720x1280 screen for the smallest nodes of the packaged levels), the white of the
 // digits and the offset of the copies that thicken them, their dark rim drawn as offset copies,
 // and the soft patch behind.
-constexpr float NumberFontSize = 0.92f;
+constexpr float NumberFontSize = 0.98f;
 constexpr float NumberWeight = 0.018f;
 constexpr engine::Color NumberColor{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color NumberOutline{0.02f, 0.03f, 0.09f, 0.9f};

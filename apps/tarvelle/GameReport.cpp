@@ -7,10 +7,12 @@
 #include "engine/SceneObject.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
+#include "presentation/NodeVisualizer.h"
 #include "profile/GameManager.h"
 #include "tarvelle-sim/MatchRecorder.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tarvelle::app {
 
@@ -36,6 +38,9 @@ ordered_json NodesWithScreen(const LevelController& controller, const engine::Ca
             neighbours.push_back(neighbour->Id());
         }
         nodes[i]["neighbours"] = std::move(neighbours);
+        // What the player reads on the node, if anything.
+        const std::optional<std::int32_t> number = graph[i]->Visual().ShownNumber();
+        nodes[i]["number"] = number ? ordered_json(*number) : ordered_json(nullptr);
         if (camera != nullptr) {
             const engine::Vector3 screen = camera->WorldToScreenPoint(graph[i]->Object().Position());
             nodes[i]["screen"] = {Rounded(screen.x), Rounded(screen.y)};

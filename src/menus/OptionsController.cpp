@@ -1,6 +1,7 @@
 #include "menus/OptionsController.h"
 
 #include "engine/SceneObject.h"
+#include "presentation/NodeNumbers.h"
 #include "presentation/PlayerPalette.h"
 #include "profile/GameManager.h"
 
@@ -19,6 +20,7 @@ void SetShown(engine::SceneObject* button, bool shown) {
 void OptionsController::Start() {
     UpdateSoundButtons();
     UpdatePaletteButtons();
+    UpdateNumbersButtons();
 }
 
 void OptionsController::UpdateSoundButtons() {
@@ -55,6 +57,26 @@ void OptionsController::UseStandardPalette() {
         palette->SetColorBlind(false);
     }
     UpdatePaletteButtons();
+}
+
+void OptionsController::UpdateNumbersButtons() {
+    const NodeNumbers* numbers = NodeNumbers::Instance();
+    SetShown(_numbersOnBtn, numbers != nullptr && !numbers->Shown());
+    SetShown(_numbersOffBtn, numbers != nullptr && numbers->Shown());
+}
+
+void OptionsController::ShowNumbers() {
+    if (NodeNumbers* numbers = NodeNumbers::Instance()) {
+        numbers->SetShown(true);
+    }
+    UpdateNumbersButtons();
+}
+
+void OptionsController::HideNumbers() {
+    if (NodeNumbers* numbers = NodeNumbers::Instance()) {
+        numbers->SetShown(false);
+    }
+    UpdateNumbersButtons();
 }
 
 } // namespace tarvelle

@@ -1,4 +1,5 @@
-// The switches of the options screen: sound on or off, and the colour-blind palette on or off.
+// The switches of the options screen: sound on or off, the numbers on the nodes on or off, and the
+// colour-blind palette on or off.
 // Each is a pair of buttons of which only the one that applies is shown.
 #pragma once
 
@@ -21,6 +22,10 @@ public:
     engine::SceneObject* _colorBlindPaletteOnBtn = nullptr;
     // Shown while the colour-blind palette is on; switches back to the standard one.
     engine::SceneObject* _colorBlindPaletteOffBtn = nullptr;
+    // Shown while the numbers are off; switches them on.
+    engine::SceneObject* _numbersOnBtn = nullptr;
+    // Shown while the numbers are on; switches them off.
+    engine::SceneObject* _numbersOffBtn = nullptr;
 
     void MuteSound();
     void UnmuteSound();
@@ -30,6 +35,11 @@ public:
     void UseStandardPalette();
     // Neither button shows in a scene without a palette to switch.
     void UpdatePaletteButtons();
+
+    void ShowNumbers();
+    void HideNumbers();
+    // Neither button shows in a scene without numbers to switch.
+    void UpdateNumbersButtons();
 
 protected:
     void Start() override;

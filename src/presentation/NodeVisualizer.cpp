@@ -11,6 +11,7 @@
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
 #include "presentation/BackgroundScript.h"
+#include "presentation/NodeNumbers.h"
 #include "presentation/PlayerPalette.h"
 #include "presentation/PulseAnimation.h"
 #include "presentation/WaterAnimation.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace tarvelle {
 
@@ -225,6 +227,9 @@ void NodeVisualizer::ColorRing(const std::vector<engine::SpriteRenderer*>& marks
 }
 
 void NodeVisualizer::DisplayShields() {
+    if (NodeNumbers::ShownEverywhere()) {
+        UpdateNumber();
+    }
     const PlayerController* owner = _nodeController->Player();
     if (owner == nullptr) {
         ColorRing(_neutralShields, _neutralColor, _emptyShieldColor);
@@ -273,21 +278,61 @@ void NodeVisualizer::DisplayByBonusType() {
     }
 }
 
+// ----- the number
+
+void NodeVisualizer::WriteNumber(std::int32_t value) {
+    // Digits go into the text's own small buffer: no allocation, and nothing when unchanged.
+    if (value == _writtenNumber) {
+        return;
+    }
+    std::array<char, 16> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    const std::string_view written(digits.data(),
+                                   static_cast<std::size_t>((error == std::errc{} ? end : digits.data()) -
+                                                            digits.data()));
+    _text->text.assign(written);
+    for (engine::TextMesh* copy : _textCopies) {
+        copy->text.assign(written);
+    }
+    const float scale = written.size() >= LongNumberDigits ? LongNumberScale : 1.0f;
+    if (_text->Object().LocalScale().x != scale) {
+        _text->Object().SetLocalScale({scale, scale, 1.0f});
+    }
+    _writtenNumber = value;
+}
+
+std::optional<std::int32_t> NodeVisualizer::ShownNumber() const {
+    if (_text == nullptr || _writtenNumber < 0 || !_text->Object().ActiveInHierarchy()) {
+        return std::nullopt;
+    }
+    return _writtenNumber;
+}
+
+void NodeVisualizer::UpdateNumber() {
+    if (_text == nullptr) {
+        return;
+    }
+    if (NodeNumbers::ShownEverywhere()) {
+        WriteNumber(_nodeController->Player() != nullptr ? _nodeController->UnitsCount()
+                                                         : _nodeController->Shields());
+        SetShown(_text, true);
+        return;
+    }
+    // Without the numbers the count is written only while the sound is muted, and hidden
+    // otherwise, where it would go stale.
+    const GameManager* manager = GameManager::Instance();
+    const bool muted = manager != nullptr && manager->SoundMuted;
+    if (muted) {
+        WriteNumber(_nodeController->UnitsCount());
+    }
+    SetShown(_text, muted);
+}
+
 // ----- liquid and overflow
 
 void NodeVisualizer::UpdateLiquid() {
     const std::int32_t units = _nodeController->UnitsCount();
-    if (_text != nullptr) {
-        // The count is written only while the sound is muted; shown otherwise it would go stale.
-        const GameManager* manager = GameManager::Instance();
-        const bool muted = manager != nullptr && manager->SoundMuted;
-        if (muted) {
-            std::array<char, 16> digits{};
-            const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), units);
-            _text->text.assign(digits.data(), error == std::errc{} ? end : digits.data());
-        }
-        SetShown(_text, muted);
-    }
+    UpdateNumber();
     if (_nodeController->Player() == nullptr) {
         return;
     }

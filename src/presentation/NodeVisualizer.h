@@ -10,7 +10,9 @@
 #include "engine/Sprite.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -57,6 +59,13 @@ public:
     engine::Color32 _defaultUnderlayColor{20, 24, 40, 255};
     NodeController* _nodeController = nullptr;
     engine::TextMesh* _text = nullptr;
+    // Copies of the number a little off its place, drawn in their own colours: white ones that
+    // give the thin digits weight, dark ones around them, so the number reads on every fill.
+    // Children of the text's object, shown and hidden with it.
+    std::vector<engine::TextMesh*> _textCopies;
+    // Numbers of this many digits and more are drawn smaller, so they stay on the node.
+    static constexpr std::size_t LongNumberDigits = 3;
+    static constexpr float LongNumberScale = 0.75f;
     engine::SceneObject* _playerGraphic = nullptr;
     engine::SceneObject* _neutralGraphic = nullptr;
     engine::SpriteRenderer* _underlay = nullptr;
@@ -106,6 +115,9 @@ public:
     void DisplayByBonusType();
     void OnNodeUnitCountChange();
     void UpdateLiquid();
+    // The number on the node: with numbers switched on, the units of an owned node and the
+    // shields of a neutral one, always; switched off, the units while the sound is muted.
+    void UpdateNumber();
     void OnGameStateChange();
     void SetdefaultUnderlayColor();
     void ShowInitAnimation();
@@ -118,6 +130,8 @@ public:
     [[nodiscard]] bool Paused() const { return _paused; }
     [[nodiscard]] bool ChangingScale() const { return _chagingScale; }
     [[nodiscard]] bool WinEffectPending() const { return _winRoutine.IsSet(); }
+    // The number the node shows now; none while it shows none.
+    [[nodiscard]] std::optional<std::int32_t> ShownNumber() const;
 
 protected:
     void Awake() override;
@@ -127,6 +141,7 @@ protected:
 
 private:
     void ShowOwnerMark(const PlayerController* owner);
+    void WriteNumber(std::int32_t value);
     void UpdateOverflowEffect();
     void StartScaleChange(engine::Vector2 target);
     void ApplyOverflowSettings(float speed, float lifetime, float rate);
@@ -145,6 +160,7 @@ private:
     float _recolorActualTime = 0.0f;
     bool _overflowOn = false;
     bool _paused = false;
+    std::int32_t _writtenNumber = -1;
     engine::RoutineHandle _winRoutine;
 
     engine::EventConnection _unitCountConnection;

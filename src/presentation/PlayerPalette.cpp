@@ -71,6 +71,7 @@ void PlayerPalette::RedressMatch() {
         if (edge->IsTargeted() && edge->CurrentSource() != nullptr) {
             edge->OnNodeTargetChange(*edge->CurrentSource());
         }
+        edge->RefreshAttack();
     }
 }
 

@@ -85,6 +85,8 @@ SceneObject& MakeEdgeObject(engine::Engine& engine) {
     controller._targetedMaterial = art.edgeTargeted;
     controller._defaultColor = {150, 168, 214, 110};
     controller._targetedColor = {255, 255, 255, 170};
+    controller._attackedMaterial = art.edgeAttacked;
+    controller._attackedAlpha = 120;
     return edge;
 }
 

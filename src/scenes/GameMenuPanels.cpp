@@ -12,13 +12,11 @@
 #include "match/LevelController.h"
 #include "menus/GameMenuController.h"
 #include "menus/MobileFps.h"
-#include "menus/OptionsController.h"
+#include "scenes/OptionsPanel.h"
 #include "scenes/OrientationLayout.h"
 #include "scenes/PanelKit.h"
 #include "scenes/SceneSounds.h"
 #include "scenes/SkipAndRatePanels.h"
-#include "services/GameService.h"
-#include "services/GpgsAuthenticator.h"
 
 #include <cstdio>
 #include <functional>
@@ -47,7 +45,6 @@ constexpr int MenuSortingOrder = 10;
 constexpr Vector2 Round{96.0f, 96.0f};
 constexpr Vector2 Wide{480.0f, 100.0f};
 constexpr Vector2 Half{232.0f, 96.0f};
-constexpr Vector2 Cell{264.0f, 96.0f};
 constexpr Vector2 SliderSize{240.0f, 96.0f};
 // The row of controls along the bottom edge: its centre above the edge (clear of a phone's gesture
 // bar), and its members' offsets.
@@ -223,84 +220,6 @@ struct Builder {
                      {"FailBackToMenuButton", Icon::Home, "Menu", [m] { m->BackToMenu(); }});
     }
 
-    void OptionsPanel() {
-        GameMenuController* m = &menu;
-        // As tall as a card can be on every screen: five rows of switches and links.
-        Modal modal = AddModal(engine, canvas, "Options Panel", {600.0f, panels::ShortSideUnits}, "Options");
-        SceneObject& card = *modal.card;
-        AddIconButton(engine, card, "OptionsCloseButton", Pinned({1.0f, 1.0f}, {-58.0f, -58.0f}, Round),
-                      Icon::Close, [m] { m->CloseOptions(); });
-        auto rowY = [](int row) { return 156.0f - 104.0f * static_cast<float>(row); };
-        auto cell = [rowY](int column, int row) {
-            return Offset({column == 0 ? -138.0f : 138.0f, rowY(row)}, Cell);
-        };
-        auto& options = card.AddComponent<OptionsController>();
-        options._muteSoundBtn = &AddIconButton(
-                                     engine, card, "MuteButton", cell(0, 0), Icon::SoundOn,
-                                     [&options] { options.MuteSound(); }, ButtonLook::Secondary, "Sound on")
-                                     .Object();
-        options._unmuteSoundBtn =
-            &AddIconButton(
-                 engine, card, "UnmuteButton", cell(0, 0), Icon::SoundOff,
-                 [&options] { options.UnmuteSound(); }, ButtonLook::Secondary, "Sound off")
-                 .Object();
-        // The palette switch says what it switches in full, so it takes a whole row.
-        const panels::Placement paletteRow = Offset({0.0f, rowY(1)}, {540.0f, Cell.y});
-        options._colorBlindPaletteOnBtn = &AddIconButton(
-                                               engine, card, "ColorBlindPaletteOnButton", paletteRow,
-                                               Icon::Shapes, [&options] { options.UseColorBlindPalette(); },
-                                               ButtonLook::Secondary, "Colour-blind mode: off")
-                                               .Object();
-        options._colorBlindPaletteOffBtn =
-            &AddIconButton(
-                 engine, card, "ColorBlindPaletteOffButton", paletteRow, Icon::Shapes,
-                 [&options] { options.UseStandardPalette(); }, ButtonLook::Secondary, "Colour-blind mode: on")
-                 .Object();
-        AddIconButton(
-            engine, card, "AchievementsButton", cell(1, 0), Icon::Trophy, [m] { m->SignIntoPlayGames(); },
-            ButtonLook::Secondary, "Trophies");
-        AddIconButton(
-            engine, card, "LeaderboardButton", cell(0, 2), Icon::Leaderboard, [m] { m->ShowLeaderboard(); },
-            ButtonLook::Secondary, "Ranking");
-        AddIconButton(
-            engine, card, "SavedGamesButton", cell(1, 2), Icon::Cloud,
-            [] {
-                // The authenticator that survived the first scene, not this scene's copy. The list
-                // needs a signed-in player, so a signed-out one is asked first, as the other
-                // service screens do.
-                GpgsAuthenticator* authenticator = GpgsAuthenticator::Instance();
-                if (authenticator == nullptr) {
-                    return;
-                }
-                const GameService* service = GameService::Current();
-                if (service != nullptr && service->IsAuthenticated()) {
-                    authenticator->ShowSelectUI();
-                    return;
-                }
-                authenticator->SignIn(SignInInteractivity::CanPromptAlways,
-                                      [] {
-                                          if (GpgsAuthenticator* live = GpgsAuthenticator::Instance()) {
-                                              live->ShowSelectUI();
-                                          }
-                                      },
-                                      {});
-            },
-            ButtonLook::Secondary, "Saves");
-        AddIconButton(
-            engine, card, "WebsiteButton", cell(0, 3), Icon::Web, [m] { m->ShowWebLink(); },
-            ButtonLook::Secondary, "Website");
-        AddIconButton(
-            engine, card, "MusicCreditButton", cell(1, 3), Icon::Music, [m] { m->ShowMusicWebLink(); },
-            ButtonLook::Secondary, "Music");
-        AddIconButton(
-            engine, card, "MoreGamesButton", cell(0, 4), Icon::MoreGames, [m] { m->ShowMoreGames(); },
-            ButtonLook::Secondary, "More games");
-        AddIconButton(
-            engine, card, "QuitButton", cell(1, 4), Icon::Power, [m] { m->OpenQuitGamePanel(); },
-            ButtonLook::Danger, "Quit");
-        menu._creditsPanel = modal.root;
-    }
-
     void QuitAndNetwork() {
         GameMenuController* m = &menu;
         Modal quit = AddModal(engine, canvas, "Quit Game Panel", {560.0f, 300.0f}, "Quit the game?");
@@ -345,7 +264,14 @@ GameMenuController& BuildGameMenu(Engine& engine, LevelController& controller, A
     builder.PausePanel();
     builder.Fragment();
     builder.EndPanels();
-    builder.OptionsPanel();
+    // The card leaves the game speed readable while it is open.
+    std::vector<SceneObject*> keepClear{&menu._gameSpeedSlider->Object()};
+    for (SceneObject* child : menu._gameSpeedSlider->Object().Children()) {
+        if (child->name == "SpeedValueLabel") {
+            keepClear.push_back(child);
+        }
+    }
+    BuildOptionsPanel(engine, canvas, menu, keepClear);
     builder.QuitAndNetwork();
     menu._skipLevelPanel = &BuildSkipAndRatePanels(engine, canvas, controller);
     return menu;

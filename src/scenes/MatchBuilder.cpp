@@ -7,6 +7,7 @@
 #include "match/LevelController.h"
 #include "match/SceneObjectPool.h"
 #include "menus/ColorSelector.h"
+#include "presentation/NodeNumbers.h"
 #include "scenes/ColorTable.h"
 #include "scenes/DressingTemplates.h"
 #include "scenes/InputTemplates.h"
@@ -65,6 +66,8 @@ void BuildSelectors(Engine& engine, SceneReferences& refs) {
     // After the colour selector and before the match controller: it puts the chosen palette into
     // the colour table before the players are dressed from it.
     BuildPlayerPalette(selectors, colorSelector);
+    // Before the nodes, which ask it what their number shows from their first set-up on.
+    selectors.AddComponent<NodeNumbers>();
 }
 
 void BuildInput(Engine& engine, SceneReferences& refs) {

@@ -14,6 +14,7 @@
 #include "scenes/SceneArt.h"
 #include "scenes/SceneOrder.h"
 
+#include <array>
 #include <string>
 
 namespace tarvelle {
@@ -34,6 +35,19 @@ constexpr engine::Vector3 OwnerMarkPosition{-0.66f, -0.66f, 0.0f};
 constexpr float OwnerMedallionSize = 0.64f;
 constexpr float OwnerMarkSize = 0.58f;
 constexpr Color32 OwnerMedallion{8, 10, 24, 240};
+// The number on a node: the font's line height in world units (digits take about 0.63 of it, 28
+// pixels on a 720x1280 screen for the smallest nodes of the packaged levels), the white of the
+// digits and the offset of the copies that thicken them, their dark rim drawn as offset copies,
+// and the soft patch behind.
+constexpr float NumberFontSize = 0.98f;
+constexpr float NumberWeight = 0.018f;
+constexpr engine::Color NumberColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color NumberOutline{0.02f, 0.03f, 0.09f, 0.9f};
+constexpr float NumberRim = 0.045f;
+constexpr std::array<engine::Vector2, 4> NumberOutlineOffsets{
+    {{NumberRim, NumberRim}, {-NumberRim, NumberRim}, {NumberRim, -NumberRim}, {-NumberRim, -NumberRim}}};
+constexpr float NumberBackdropSize = 1.1f;
+constexpr Color32 NumberBackdrop{6, 8, 22, 170};
 // Neutral nodes of the packaged levels start with up to ten shields.
 constexpr int NeutralShieldMarks = 10;
 
@@ -209,14 +223,32 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
     win.maxParticles = 24;
     visual._levelWinParticles = &win;
 
+    // The strength, in white on a dark rim and a soft dark patch, readable on the lightest liquid
+    // and the darkest background; large enough for a phone held upright.
     SceneObject& text = engine.CreateObject("Units Text", &graphics);
-    visual._text = &text.AddComponent<engine::TextMesh>();
-    visual._text->anchor = engine::TextAnchor::MiddleCenter;
-    visual._text->alignment = engine::TextAlignment::Center;
-    visual._text->characterSize = 0.42f / 48.0f;
-    visual._text->sortingOrder = SceneOrder::NodeText;
-    // A soft dark patch behind the digits keeps them readable on the lightest liquid.
-    AddSprite(engine, "Text Backdrop", text, art.glow, 0.8f, SceneOrder::NodeText - 1, {6, 8, 22, 150});
+    auto addDigits = [&engine](SceneObject& object, engine::Color color, int order) -> engine::TextMesh& {
+        auto& digits = object.AddComponent<engine::TextMesh>();
+        digits.anchor = engine::TextAnchor::MiddleCenter;
+        digits.alignment = engine::TextAlignment::Center;
+        digits.characterSize = NumberFontSize / 48.0f;
+        digits.sortingOrder = order;
+        digits.color = color;
+        return digits;
+    };
+    visual._text = &addDigits(text, NumberColor, SceneOrder::NodeText);
+    AddSprite(engine, "Text Backdrop", text, art.glow, NumberBackdropSize, SceneOrder::NodeText - 2,
+              NumberBackdrop);
+    auto addCopy = [&](const char* name, engine::Vector2 offset, engine::Color color, int order) {
+        SceneObject& copy = engine.CreateObject(name, &text);
+        copy.SetLocalPosition({offset.x, offset.y, 0.0f});
+        visual._textCopies.push_back(&addDigits(copy, color, order));
+    };
+    for (const float x : {-NumberWeight, NumberWeight}) {
+        addCopy("Units Text Weight", {x, 0.0f}, NumberColor, SceneOrder::NodeText);
+    }
+    for (const engine::Vector2 offset : NumberOutlineOffsets) {
+        addCopy("Units Text Outline", offset, NumberOutline, SceneOrder::NodeText - 1);
+    }
     text.SetActive(false);
 }
 

@@ -359,6 +359,7 @@ SceneArt Paint() {
         {1.0f, 1.0f, 1.0f}, {0.93f, 0.97f, 1.0f}, {1.0f, 0.95f, 0.98f}, {0.95f, 1.0f, 0.98f}};
     art.edgeDefault = LineMaterial("Edge", 0.22f, 0.5f);
     art.edgeTargeted = LineMaterial("Edge Targeted", 0.45f, 1.0f);
+    art.edgeAttacked = LineMaterial("Edge Attacked", 0.3f, 0.8f);
     return art;
 }
 
@@ -398,7 +399,7 @@ int SceneArt::AtlasPixels() const {
     for (const SpritePtr& s : backgrounds) {
         add(s);
     }
-    for (const auto& material : {edgeDefault, edgeTargeted}) {
+    for (const auto& material : {edgeDefault, edgeTargeted, edgeAttacked}) {
         total += material->texture->Width() * material->texture->Height();
     }
     return total;

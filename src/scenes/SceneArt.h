@@ -55,6 +55,8 @@ struct SceneArt {
     std::vector<engine::Color> backgroundTints;
     std::shared_ptr<const engine::Material> edgeDefault;
     std::shared_ptr<const engine::Material> edgeTargeted;
+    // An opponent's units coming along the edge: a thinner light than the player's own order.
+    std::shared_ptr<const engine::Material> edgeAttacked;
 
     // Texture pixels the pictures take in the renderer's atlas.
     [[nodiscard]] int AtlasPixels() const;

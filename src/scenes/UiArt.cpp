@@ -240,6 +240,12 @@ void PaintIcon(TexturePainter& p, Icon icon) {
         p.FillRect(42.0f, 12.0f, 44.0f, 44.0f, c);
         break;
     }
+    case Icon::Numbers:
+        p.FillRing(mid, 56.0f, 46.0f, c);
+        p.FillRect(58.0f, 34.0f, 14.0f, 62.0f, c);
+        p.FillPolygon(Bar({48.0f, 80.0f}, {66.0f, 94.0f}, 12.0f), c);
+        p.FillRect(46.0f, 30.0f, 38.0f, 12.0f, c);
+        break;
     }
 }
 

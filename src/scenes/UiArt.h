@@ -51,6 +51,8 @@ enum class Icon {
     Knob,
     // A circle, a triangle and a square: players told apart by shape (the colour-blind palette).
     Shapes,
+    // A node's ring with a figure in it: the strength written on every node.
+    Numbers,
 };
 
 // A box of the given size in canvas units with round corners; boxes of one size and style share a

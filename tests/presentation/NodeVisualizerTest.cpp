@@ -6,6 +6,7 @@
 #include "engine/TextMesh.h"
 #include "match/Constants.h"
 #include "match/MatchFixture.h"
+#include "presentation/NodeNumbers.h"
 #include "presentation/PulseAnimation.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,10 @@ TEST(NodeVisualizerLiquidTest, OverflowParticlesHoldStillWhilePaused) {
     EXPECT_TRUE(overflow.IsPlaying());
 }
 
+// With the numbers switched off, the count of old: shown only while the sound is muted.
 TEST(NodeVisualizerTextTest, TheCountIsShownOnlyWhileItIsKeptUpToDate) {
     auto match = OpenMatch(ThreeNodes());
+    NodeNumbers::Instance()->SetShown(false);
     engine::TextMesh& text = *Visual(*match, 0)._text;
     match->Manager().SoundMuted = true;
     match->Node(0).SetUnitsCount(7);

@@ -145,11 +145,13 @@ TEST(EdgeLookTest, OnlyTheHumansOrderHighlightsAndTurnsTheLine) {
     auto* line = edge.Object().GetComponent<engine::LineRenderer>();
     const engine::Color32 defaultColor = edge._defaultColor;
 
-    match->Node(1).SetTarget(&match->Node(2)); // a computer player's order
+    // A computer player's order is no highlighted order; towards the human's node it shows as an
+    // attack, which the human's own order covers.
+    match->Node(1).SetTarget(&match->Node(2));
     match->Step();
     EXPECT_FALSE(edge.IsTargeted());
-    EXPECT_EQ(line->StartColor().ToColor32(), defaultColor);
-    EXPECT_EQ(line->material, edge._defaultMaterial);
+    EXPECT_EQ(edge.Attacker(), &match->Node(1));
+    EXPECT_EQ(line->material, edge._attackedMaterial);
 
     match->Node(2).SetTarget(&match->Node(1)); // the human's order, from the far end
     match->Step();
@@ -164,8 +166,11 @@ TEST(EdgeLookTest, OnlyTheHumansOrderHighlightsAndTurnsTheLine) {
 
     match->Node(2).ClearTarget();
     EXPECT_FALSE(edge.IsTargeted());
-    EXPECT_EQ(line->StartColor().ToColor32(), defaultColor);
+    EXPECT_EQ(edge.Attacker(), &match->Node(1)); // the attack shows again
     EXPECT_EQ(edge.CurrentSource(), &match->Node(2)); // the direction stays
+    match->Node(1).ClearTarget();
+    EXPECT_EQ(line->StartColor().ToColor32(), defaultColor);
+    EXPECT_EQ(line->material, edge._defaultMaterial);
     edge.Reset();
     EXPECT_EQ(edge.CurrentSource(), edge.Node1());
 }

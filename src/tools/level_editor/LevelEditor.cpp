@@ -7,6 +7,7 @@
 #include "levels/LevelFileError.h"
 #include "levels/LevelGeneratorParams.h"
 #include "levels/LevelJson.h"
+#include "levels/LevelRules.h"
 #include "levels/generation/LevelGenerator.h"
 #include "match/Constants.h"
 #include "tools/level_editor/EdgeEdScript.h"
@@ -25,6 +26,12 @@ namespace {
 // that lists a missing id above its own (links to lower ids are made from the other side, so a
 // missing lower id simply makes no edge). Checked before anything is cleared.
 void RequireBuildable(const LevelData& level) {
+    // A view or a marker far out cannot be drawn or edited.
+    if (const auto outside = LevelRules::CheckRanges(level); !outside.empty()) {
+        throw std::invalid_argument("The level cannot be shown: " + outside.front().ToString() +
+                                    (outside.size() > 1 ? " (and " + std::to_string(outside.size() - 1) + " more)" : "") +
+                                    ".");
+    }
     std::set<std::int32_t> ids;
     for (const NodeData& node : level.Nodes) {
         if (!ids.insert(node.Id).second) {

@@ -14,6 +14,7 @@
 #include "tools/level_editor/LevelExport.h"
 #include "tools/level_editor/NodeEdScript.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,41 @@ void RequireBuildable(const LevelData& level) {
             }
         }
     }
+}
+
+// Links between enabled nodes that only one end lists, and links to ids that are not there. A
+// disabled node's own list plays no part, so links to and from disabled nodes are left out.
+std::vector<std::string> DescribeOneSidedLinks(const LevelData& level) {
+    std::map<std::int32_t, const NodeData*> byId;
+    for (const NodeData& node : level.Nodes) {
+        byId.emplace(node.Id, &node);
+    }
+    std::vector<std::string> lines;
+    for (const NodeData& node : level.Nodes) {
+        if (node.Disabled) {
+            continue;
+        }
+        const std::set<std::int32_t> listed(node.Neighbours.begin(), node.Neighbours.end());
+        for (const std::int32_t id : listed) {
+            if (id == node.Id) {
+                continue;
+            }
+            const std::string pair = "node " + std::to_string(node.Id) + " lists node " + std::to_string(id);
+            const auto other = byId.find(id);
+            if (other == byId.end()) {
+                lines.push_back(pair + ", which is not in the level: the link is dropped");
+                continue;
+            }
+            const NodeData& back = *other->second;
+            if (back.Disabled ||
+                std::find(back.Neighbours.begin(), back.Neighbours.end(), node.Id) != back.Neighbours.end()) {
+                continue;
+            }
+            lines.push_back(pair + ", which does not list it: the link is " +
+                            (id > node.Id ? "kept, for both" : "dropped"));
+        }
+    }
+    return lines;
 }
 
 // The markers under a container in hierarchy order, leaving out those waiting for the end of the
@@ -108,6 +144,7 @@ void LevelEditor::GenerateLevel() {
 
 void LevelEditor::BuildLevel(const LevelData& levelData) {
     RequireBuildable(levelData);
+    _oneSidedLinks = DescribeOneSidedLinks(levelData);
     _nodeMap = {};
     ClearContainers();
     for (const NodeData& node : levelData.Nodes) {

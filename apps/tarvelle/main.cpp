@@ -26,14 +26,17 @@ using namespace tarvelle;
 // Screenshots and scripted runs step frames of this length.
 constexpr float FixedFrameSeconds = 1.0f / 60.0f;
 
-void WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
+// False when a report was asked for and could not be written: the run then fails.
+bool WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
     if (options.report.empty()) {
-        return;
+        return true;
     }
     try {
         engine::files::WriteTextAtomic(options.report, app::GameReport(engine, frames).dump(2) + "\n");
+        return true;
     } catch (const std::exception& e) {
         engine::Log::Error("The report cannot be written: " + std::string(e.what()));
+        return false;
     }
 }
 
@@ -124,7 +127,9 @@ int Run(const app::GameOptions& options) {
             SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
     }
-    WriteReport(options, engine, framesRun);
+    if (!WriteReport(options, engine, framesRun)) {
+        status = 1;
+    }
     engine.Shutdown();
     return status;
 }

@@ -52,12 +52,12 @@ TEST_F(LevelEditorLoadTest, LinksListedByOneNodeOnlyAreNamedInTheStatusCard) {
     const std::string& message = Panel().Message();
     EXPECT_FALSE(Panel().ShowsError()) << "the level is loaded; the card tells what became of the links";
     EXPECT_NE(message.find("Loaded level 5"), std::string::npos) << message;
-    EXPECT_NE(message.find("node 3 lists node 1, which does not list it: the link is dropped"), std::string::npos)
+    EXPECT_NE(message.find("node 3 lists node 1, which does not list it: dropped"), std::string::npos)
         << message;
-    EXPECT_NE(message.find("node 0 lists node 2, which does not list it: the link is kept, for both"),
+    EXPECT_NE(message.find("node 0 lists node 2, which does not list it: kept for both"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("node 2 lists node -7, which is not in the level: the link is dropped"),
+    EXPECT_NE(message.find("node 2 lists node -7, which is not in the level: dropped"),
               std::string::npos)
         << message;
     EXPECT_EQ(Panel().Message().find("node 1 lists"), std::string::npos) << "its links are listed both ways";

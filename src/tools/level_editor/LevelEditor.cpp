@@ -74,7 +74,7 @@ std::vector<std::string> DescribeOneSidedLinks(const LevelData& level) {
             const std::string pair = "node " + std::to_string(node.Id) + " lists node " + std::to_string(id);
             const auto other = byId.find(id);
             if (other == byId.end()) {
-                lines.push_back(pair + ", which is not in the level: the link is dropped");
+                lines.push_back(pair + ", which is not in the level: dropped");
                 continue;
             }
             const NodeData& back = *other->second;
@@ -82,8 +82,7 @@ std::vector<std::string> DescribeOneSidedLinks(const LevelData& level) {
                 std::find(back.Neighbours.begin(), back.Neighbours.end(), node.Id) != back.Neighbours.end()) {
                 continue;
             }
-            lines.push_back(pair + ", which does not list it: the link is " +
-                            (id > node.Id ? "kept, for both" : "dropped"));
+            lines.push_back(pair + ", which does not list it: " + (id > node.Id ? "kept for both" : "dropped"));
         }
     }
     return lines;

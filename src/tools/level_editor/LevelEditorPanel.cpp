@@ -146,7 +146,7 @@ void LevelEditorPanel::OnLoad() {
         if (_editor->OneSidedLinks().empty()) {
             ShowMessage(loaded);
         } else {
-            ShowList(loaded + " Links listed by one node only:", _editor->OneSidedLinks(), false);
+            ShowList(loaded + " One-sided links:", _editor->OneSidedLinks(), false);
         }
     });
 }

@@ -41,8 +41,9 @@ enum class Destination { Absent, Regular, WrittenThrough, Refused };
 
 Destination DestinationAt(const fs::path& path, struct stat& info) {
     if (::stat(path.c_str(), &info) != 0) {
-        // A name that is free, or a link to nothing: the rename makes a new file there.
-        if (errno == ENOENT) {
+        // A name that is free, or a link to nothing: the rename makes a new file there. A file
+        // in place of a parent folder is reported when the folders are made.
+        if (errno == ENOENT || errno == ENOTDIR) {
             return Destination::Absent;
         }
         Fail("Looking at", path, errno);

@@ -84,7 +84,7 @@ InputScript InputScript::Parse(std::string_view text) {
         root = json::parse(text, [](int depth, json::parse_event_t, json&) {
             if (depth > MaxInputNesting) {
                 throw InputScriptError("The input file nests lists and objects deeper than " +
-                                       std::to_string(MaxInputNesting) + " levels; an event needs 4.");
+                                       std::to_string(MaxInputNesting) + " levels; a script needs 5.");
             }
             return true;
         });

@@ -3,12 +3,14 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/JsonExcerpt.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -18,15 +20,8 @@ namespace {
 
 using nlohmann::json;
 
-// Error texts quote at most this much of a bad value.
-constexpr std::size_t ExcerptLength = 60;
-
 std::string Excerpt(const json& value) {
-    std::string text = value.dump();
-    if (text.size() > ExcerptLength) {
-        text = text.substr(0, ExcerptLength) + "...";
-    }
-    return text;
+    return engine::JsonExcerpt(value);
 }
 
 [[noreturn]] void Fail(std::size_t index, const std::string& what) {
@@ -52,8 +47,14 @@ ScriptPosition ReadPosition(const json& value, std::size_t index) {
     }
     if (value.contains("node")) {
         const json& node = value["node"];
-        if (!node.is_number_integer()) {
-            Fail(index, "\"node\" must be a node id, not " + Excerpt(node) + ".");
+        // Ids are 32-bit: a larger number must not wrap round to another node.
+        constexpr auto Low = std::numeric_limits<std::int32_t>::min();
+        constexpr auto High = std::numeric_limits<std::int32_t>::max();
+        const bool fits = node.is_number_unsigned()  ? node.get<std::uint64_t>() <= static_cast<std::uint64_t>(High)
+                          : node.is_number_integer() ? node.get<std::int64_t>() >= Low && node.get<std::int64_t>() <= High
+                                                     : false;
+        if (!fits) {
+            Fail(index, "\"node\" must be a node id (a 32-bit integer), not " + Excerpt(node) + ".");
         }
         position.kind = ScriptPosition::Kind::Node;
         position.node = node.get<std::int32_t>();
@@ -79,10 +80,17 @@ ScriptPosition ReadPosition(const json& value, std::size_t index) {
 InputScript InputScript::Parse(std::string_view text) {
     json root;
     try {
-        // Nesting is checked by the shape below; the parser itself only reads the text.
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw InputScriptError(std::string("The input file is not JSON: ") + e.what());
+        // Refused while parsing, so a deeply nested file never becomes a deeply nested value.
+        root = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > MaxInputNesting) {
+                throw InputScriptError("The input file nests lists and objects deeper than " +
+                                       std::to_string(MaxInputNesting) + " levels; a script needs 5.");
+            }
+            return true;
+        });
+    } catch (const json::exception& e) {
+        // The parser's message may quote much of the text.
+        throw InputScriptError("The input file is not JSON: " + engine::Excerpt(e.what(), 200));
     }
     if (!root.is_object() || !root.contains("events") || !root["events"].is_array()) {
         throw InputScriptError("The input file must be an object with an \"events\" list.");

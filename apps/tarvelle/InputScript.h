@@ -23,6 +23,9 @@ class Engine;
 
 namespace tarvelle::app {
 
+// Deeper lists and objects are refused while the file is read.
+inline constexpr int MaxInputNesting = 64;
+
 class InputScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

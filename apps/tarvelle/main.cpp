@@ -24,14 +24,17 @@ namespace {
 
 using namespace tarvelle;
 
-void WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
+// False when a report was asked for and could not be written: the run then fails.
+bool WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
     if (options.report.empty()) {
-        return;
+        return true;
     }
     try {
         engine::files::WriteTextAtomic(options.report, app::GameReport(engine, frames).dump(2) + "\n");
+        return true;
     } catch (const std::exception& e) {
         engine::Log::Error("The report cannot be written: " + std::string(e.what()));
+        return false;
     }
 }
 
@@ -91,9 +94,12 @@ int Run(const app::GameOptions& options) {
     hooks.afterStep = [&] { audio.Sync(engine); };
     const platform::FrameLoopOutcome outcome =
         platform::SdlFrameLoop::Run(window, engine, renderer, loopOptions, hooks);
-    WriteReport(options, engine, outcome.framesRun);
+    int status = outcome.status;
+    if (!WriteReport(options, engine, outcome.framesRun)) {
+        status = 1;
+    }
     engine.Shutdown();
-    return outcome.status;
+    return status;
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "engine/Files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -30,6 +33,102 @@ void WriteAll(int fd, std::string_view text, const fs::path& path) {
         }
         data += n;
         left -= static_cast<std::size_t>(n);
+    }
+}
+
+// What stands at a path, links followed: a device behind /dev/stdout counts as a device.
+enum class Destination { Absent, Regular, WrittenThrough, Refused };
+
+Destination DestinationAt(const fs::path& path, struct stat& info) {
+    if (::stat(path.c_str(), &info) != 0) {
+        // A name that is free, or a link to nothing: the rename makes a new file there. A file
+        // in place of a parent folder is reported when the folders are made.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return Destination::Absent;
+        }
+        Fail("Looking at", path, errno);
+    }
+    if (S_ISREG(info.st_mode)) {
+        return Destination::Regular;
+    }
+    return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) ? Destination::WrittenThrough : Destination::Refused;
+}
+
+[[noreturn]] void Refuse(const fs::path& path, const struct stat& info) {
+    const char* kind = S_ISDIR(info.st_mode)    ? "it is a folder"
+                       : S_ISSOCK(info.st_mode) ? "it is a socket"
+                       : S_ISBLK(info.st_mode)  ? "it is a block device"
+                                                : "it is not a regular file";
+    throw FileError("Writing '" + path.string() + "' failed: " + kind +
+                    "; name a file, a new name, a character device or a pipe instead.");
+}
+
+// A reader that goes away mid-write must give an error, not end the program with SIGPIPE: the
+// signal is held back for this thread while writing and a pending one is taken out afterwards.
+class HeldBrokenPipe {
+public:
+    HeldBrokenPipe() {
+        sigemptyset(&_pipe);
+        sigaddset(&_pipe, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        _wasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        _held = pthread_sigmask(SIG_BLOCK, &_pipe, &_previous) == 0;
+    }
+    ~HeldBrokenPipe() {
+        if (!_held) {
+            return;
+        }
+        if (!_wasPending) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&_pipe, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &_previous, nullptr);
+    }
+    HeldBrokenPipe(const HeldBrokenPipe&) = delete;
+    HeldBrokenPipe& operator=(const HeldBrokenPipe&) = delete;
+
+private:
+    sigset_t _pipe{};
+    sigset_t _previous{};
+    bool _wasPending = false;
+    bool _held = false;
+};
+
+// A character device (/dev/null, a terminal) or a pipe takes the text as it comes; renaming a
+// file over it would put a plain file in its place. A pipe that nobody reads is refused rather
+// than waited on, and what the path leads to is checked again once it is open.
+void WriteThrough(const fs::path& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENXIO) {
+            throw FileError("Writing '" + path.string() +
+                            "' failed: it is a pipe that nobody reads; start its reader first.");
+        }
+        Fail("Opening", path, errno);
+    }
+    try {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            Fail("Opening", path, errno);
+        }
+        if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+            throw FileError("Writing '" + path.string() + "' failed: it changed while it was opened.");
+        }
+        // Opened without waiting; the writing itself waits for a slow reader.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            Fail("Opening", path, errno);
+        }
+        const HeldBrokenPipe held;
+        WriteAll(fd, text, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        Fail("Closing", path, errno);
     }
 }
 
@@ -106,6 +205,17 @@ fs::path TemporaryPathFor(const fs::path& path) {
 }
 
 void WriteTextAtomic(const fs::path& path, std::string_view text) {
+    struct stat info {};
+    switch (DestinationAt(path, info)) {
+    case Destination::WrittenThrough:
+        WriteThrough(path, text);
+        return;
+    case Destination::Refused:
+        Refuse(path, info);
+    case Destination::Absent:
+    case Destination::Regular:
+        break;
+    }
     const fs::path folder = path.parent_path();
     if (!folder.empty()) {
         CreateDirectories(folder);
@@ -140,6 +250,16 @@ void WriteTextAtomic(const fs::path& path, std::string_view text) {
         const int error = errno;
         ::unlink(temporary.c_str());
         Fail("Closing", temporary, error);
+    }
+    // Whatever took the name meanwhile is left alone unless it is a file or a link to nothing.
+    try {
+        const Destination now = DestinationAt(path, info);
+        if (now != Destination::Absent && now != Destination::Regular) {
+            Refuse(path, info);
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;

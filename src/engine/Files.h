@@ -33,6 +33,11 @@ inline constexpr char DirectorySeparator = '/';
 // file is always a new one: whatever already stands at its name (a leftover, a link) is removed,
 // never written through. Missing parent folders are created. Throws FileError on failure; the
 // target is then untouched.
+// Only a regular file or a free name is replaced so (a link counts as what it leads to, and a
+// link to a file is replaced, not written through). A character device (/dev/null, /dev/stdout
+// on a terminal) or a pipe is written through as it stands, a pipe only while something reads
+// it; anything else (a folder, a socket, a block device) is refused with an error, and nothing
+// is ever renamed over it.
 void WriteTextAtomic(const std::filesystem::path& path, std::string_view text);
 
 // The name of the temporary file WriteTextAtomic writes before renaming it over path.

@@ -21,6 +21,37 @@ bool HasFinitePosition(const NodeData& node) {
     return std::isfinite(node.Position.x) && std::isfinite(node.Position.y);
 }
 
+// False for NaN as well.
+bool Within(float value, float low, float high) {
+    return value >= low && value <= high;
+}
+
+bool IsNear(float value) {
+    return Within(value, -LevelRules::MaxCoordinate, LevelRules::MaxCoordinate);
+}
+
+const std::string CoordinateRange = "from -" + std::to_string(static_cast<int>(LevelRules::MaxCoordinate)) +
+                                    " to " + std::to_string(static_cast<int>(LevelRules::MaxCoordinate));
+
+void CheckCamera(const LevelData& level, std::vector<LevelRuleViolation>& violations) {
+    const engine::Vector3 camera = level.CameraPosition;
+    if (!IsNear(camera.x) || !IsNear(camera.y) || !IsNear(camera.z)) {
+        violations.push_back({std::nullopt, "the camera position must be " + CoordinateRange + " on every axis"});
+    }
+    if (!Within(level.CameraSize, 0.0f, LevelRules::MaxCameraSize)) {
+        violations.push_back({std::nullopt, "the camera size must be from 0 to " +
+                                                std::to_string(static_cast<int>(LevelRules::MaxCameraSize))});
+    }
+}
+
+void CheckPosition(const NodeData& node, std::vector<LevelRuleViolation>& violations) {
+    if (!HasFinitePosition(node)) {
+        violations.push_back({node.Id, "the position is not a finite number"});
+    } else if (!IsNear(node.Position.x) || !IsNear(node.Position.y)) {
+        violations.push_back({node.Id, "the position must be " + CoordinateRange + " on both axes"});
+    }
+}
+
 } // namespace
 
 std::vector<LevelRuleViolation> LevelRules::Check(const LevelData& level) {
@@ -36,6 +67,8 @@ std::vector<LevelRuleViolation> LevelRules::Check(const LevelData& level) {
     if (!hasHumanStart) {
         violations.push_back({std::nullopt, "no enabled node starts with the human player (Player 1)"});
     }
+
+    CheckCamera(level, violations);
 
     // Where ids repeat, links are judged against the first node with that id; the repetition
     // itself is reported once per id.
@@ -62,9 +95,7 @@ std::vector<LevelRuleViolation> LevelRules::Check(const LevelData& level) {
         if (isRepeat[i] && reportedRepeats.insert(node.Id).second) {
             violations.push_back({node.Id, "the node id is used by more than one node"});
         }
-        if (!HasFinitePosition(node)) {
-            violations.push_back({node.Id, "the position is not a finite number"});
-        }
+        CheckPosition(node, violations);
         if (node.Player > HighestPlayerNumber) {
             violations.push_back({node.Id, "Player " + std::to_string(node.Player) + " is above 6"});
         }
@@ -100,6 +131,15 @@ std::vector<LevelRuleViolation> LevelRules::Check(const LevelData& level) {
             violations.push_back({start.NodeId, "the extra start node has Player " +
                                                     std::to_string(start.Player) + ", above 6"});
         }
+    }
+    return violations;
+}
+
+std::vector<LevelRuleViolation> LevelRules::CheckRanges(const LevelData& level) {
+    std::vector<LevelRuleViolation> violations;
+    CheckCamera(level, violations);
+    for (const NodeData& node : level.Nodes) {
+        CheckPosition(node, violations);
     }
     return violations;
 }

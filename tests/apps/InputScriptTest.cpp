@@ -39,8 +39,17 @@ TEST(InputScriptTest, EventsAreReadByFrameInTheOrderListed) {
     EXPECT_TRUE(script.EventsAt(4).empty());
 }
 
+std::string Nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
 TEST(InputScriptTest, BadScriptsAreRefusedWithTheReason) {
     const std::string longName(500, 'x');
+    std::string longList = "[";
+    for (int i = 0; i < 2000; ++i) {
+        longList += (i == 0 ? "" : ",") + std::string("{\"k\": [1, \"") + longName + "\"]}";
+    }
+    longList += "]";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"[", "not JSON"},
         {R"({"moves": []})", "an \"events\" list"},
@@ -54,6 +63,18 @@ TEST(InputScriptTest, BadScriptsAreRefusedWithTheReason) {
         {R"({"events": [{"frame": 1, "press": {"where": 1}}]})", "needs \"node\" or \"widget\""},
         {R"({"events": [{"frame": 1, "key": "Enter"}]})", "the only key is \"Escape\""},
         {R"({"events": [{"frame": 1, "press": {"widget": ")" + longName + R"("}}]})", ""},
+        // Ids past 32 bits would wrap round to another node.
+        {R"({"events": [{"frame": 1, "press": {"node": 4294967296}}]})", "a 32-bit integer"},
+        {R"({"events": [{"frame": 1, "press": {"node": 2147483648}}]})", "a 32-bit integer"},
+        {R"({"events": [{"frame": 1, "press": {"node": -2147483649}}]})", "a 32-bit integer"},
+        {R"({"events": [{"frame": 1, "press": {"node": 18446744073709551615}}]})", "a 32-bit integer"},
+        // Nesting that would exhaust the stack of anything walking it, wherever it sits.
+        {R"({"events": [{"frame": 1, "press": )" + Nested(20'000) + "}]}", "deeper than 64 levels"},
+        {R"({"events": )" + Nested(200'000) + "}", "deeper than 64 levels"},
+        {R"({"events": [{"frame": 1, "key": )" + Nested(MaxInputNesting) + "}]}", "deeper than 64 levels"},
+        {R"({"events": [{"frame": 1, "key": )" + Nested(MaxInputNesting - 3) + "}]}", "the only key"},
+        // A huge value is quoted from its beginning only.
+        {R"({"events": [{"frame": 1, "press": )" + longList + "}]}", "[x, y] with two numbers, not [{\"k\""},
     };
     for (const auto& [text, message] : cases) {
         try {

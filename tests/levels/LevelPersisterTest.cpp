@@ -9,6 +9,7 @@
 #include "levels/LevelJson.h"
 #include "support/TempFolder.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -120,7 +121,8 @@ TEST_F(LevelPersisterTest, SaveReplacesTheStoredFile) {
 TEST_F(LevelPersisterTest, SavedLevelLoadsBackBitForBitAndLogsItsPath) {
     LevelData level = MakeTriangleLevel(123);
     level.Nodes[0].Position = {0.1f, -0.0f};
-    level.Nodes[1].Position = {1e-7f, 3.4e38f};
+    // The largest float inside the level rules' range of positions.
+    level.Nodes[1].Position = {1e-7f, std::nextafter(1000.0f, 0.0f)};
     level.Nodes[2].Position = {std::numeric_limits<float>::denorm_min(), -1.17549435e-38f};
     level.Nodes[1].Bonus = NodeBonusType::Speed;
     level.AdditionalStartNodes = {{1, 1}};

@@ -88,6 +88,36 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"NaNPosition",
                  [](LevelData& l) { l.Nodes[2].Position.y = NaN; },
                  {{2, "the position is not a finite number"}}},
+        // Far out, the editor's grid and single precision give out.
+        RuleCase{"PositionsAtTheEdgeOfTheRange",
+                 [](LevelData& l) {
+                     l.Nodes[1].Position = {-1000.0f, 1000.0f};
+                     l.CameraPosition = {1000.0f, -1000.0f, -10.0f};
+                     l.CameraSize = 1000.0f;
+                 },
+                 {}},
+        RuleCase{"PositionFarOut",
+                 [](LevelData& l) { l.Nodes[1].Position.y = 1e30f; },
+                 {{1, "the position must be from -1000 to 1000 on both axes"}}},
+        RuleCase{"PositionJustOutside",
+                 [](LevelData& l) { l.Nodes[0].Position.x = -1000.1f; },
+                 {{0, "the position must be from -1000 to 1000 on both axes"}}},
+        RuleCase{"CameraFarOut",
+                 [](LevelData& l) { l.CameraPosition = {1e30f, 0.0f, -10.0f}; },
+                 {{std::nullopt, "the camera position must be from -1000 to 1000 on every axis"}}},
+        RuleCase{"CameraNotANumber",
+                 [](LevelData& l) { l.CameraPosition.z = NaN; },
+                 {{std::nullopt, "the camera position must be from -1000 to 1000 on every axis"}}},
+        RuleCase{"CameraSizeHuge",
+                 [](LevelData& l) { l.CameraSize = 3e38f; },
+                 {{std::nullopt, "the camera size must be from 0 to 1000"}}},
+        RuleCase{"CameraSizeNegativeOrInfinite",
+                 [](LevelData& l) {
+                     l.CameraSize = -Infinity;
+                     l.CameraPosition.x = Infinity;
+                 },
+                 {{std::nullopt, "the camera position must be from -1000 to 1000 on every axis"},
+                  {std::nullopt, "the camera size must be from 0 to 1000"}}},
         RuleCase{"SeveralRulesAtOnce",
                  [](LevelData& l) {
                      l.Nodes[0].Player = 0;

@@ -247,8 +247,8 @@ TEST_F(GameSaveFileTest, BackupThatCannotBeWrittenOnlyWarns) {
     const ScopedLogCapture log;
     _file.Save(MakeSave(6));
     EXPECT_EQ(_file.Load().Profile, MakeSave(6));
-    EXPECT_TRUE(log.Contains("Keeping the previous save as a backup failed: Renaming over '" +
-                                 _file.BackupPath().string() + "' failed",
+    EXPECT_TRUE(log.Contains("Keeping the previous save as a backup failed: Writing '" +
+                                 _file.BackupPath().string() + "' failed: it is a folder",
                              LogLevel::Warning));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "tools/EditorTestScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvelle::testing {
@@ -61,6 +62,39 @@ TEST(EditorGridTest, LinesCoverTheViewAtTheSpacingAndFollowTheCamera) {
         EXPECT_GE(horizontal, 20);
         EXPECT_LE(horizontal, 21);
     }
+}
+
+// A view zoomed out to the float range's end or moved far away lays out a bounded number of
+// lines, each at a finite place, and the frame ends.
+TEST(EditorGridTest, AViewOfAnySizeOrPlaceLaysOutAtMostThePoolOfLines) {
+    EditorTestScene editor;
+    auto* grid = editor.Engine().FindObjectOfType<EditorGrid>();
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+        const char* what;
+        engine::Vector3 at;
+        float halfHeight;
+    };
+    for (const Case& c : {Case{"a camera size of 3e38", {0.0f, 0.0f, -10.0f}, 3e38f},
+                          Case{"a camera at 1e30", {1e30f, -1e30f, -10.0f}, 7.5f},
+                          Case{"a camera at 1e30 zoomed out", {-1e30f, 1e30f, -10.0f}, 1e30f},
+                          Case{"the float range's end", {3.4e38f, 3.4e38f, -10.0f}, 3.4e38f}}) {
+        SCOPED_TRACE(c.what);
+        editor.Camera().Object().SetPosition(c.at);
+        editor.Camera().orthographicSize = c.halfHeight;
+        editor.Engine().Step(1.0f / 60.0f);
+        for (const engine::LineRenderer* line : grid->_lines) {
+            if (line->Enabled()) {
+                EXPECT_TRUE(std::isfinite(line->GetPosition(0).x) && std::isfinite(line->GetPosition(1).y));
+            }
+        }
+    }
+    // And back to a normal view, the grid is there again.
+    editor.Camera().Object().SetPosition({0.0f, 0.0f, -10.0f});
+    editor.Camera().orthographicSize = 10.0f;
+    editor.Engine().Step(1.0f / 60.0f);
+    EXPECT_TRUE(std::any_of(grid->_lines.begin(), grid->_lines.end(),
+                            [](const engine::LineRenderer* line) { return line->Enabled(); }));
 }
 
 } // namespace

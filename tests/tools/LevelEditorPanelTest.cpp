@@ -91,6 +91,21 @@ TEST_F(LevelEditorPanelTest, DraggingANodeMovesItOnTheGridAndAPickAloneLeavesItW
     EXPECT_FLOAT_EQ(moved.y, onGrid(-37.0f * worldPerPixel));
 }
 
+TEST_F(LevelEditorPanelTest, ANodeSnappedToTheGridIsExportedWithTheGridsShortDecimal) {
+    // From x = 3 towards 1.8 (and y = 0 to -0.35): 36 and 7 grid steps, which float arithmetic
+    // in steps of 0.05 would make 1.8000001 and -0.35000002.
+    const float worldPerPixel = 2.0f * editor.Camera().orthographicSize / 720.0f;
+    Drag(ScreenOf(2), ScreenOf(2) + engine::Vector2{-1.2f / worldPerPixel, -0.35f / worldPerPixel});
+    const LevelData level = editor.Editor().GetLevelData();
+    EXPECT_EQ(NodeWithId(level, 2).Position, (engine::Vector2{1.8f, -0.35f}));
+    const std::string text = LevelJson::Serialize(level);
+    EXPECT_NE(text.find(R"("Position":{"x":1.8,"y":-0.35})"), std::string::npos) << text;
+    for (const float value : {0.05f, 0.15f, -2.45f, 12.3f, 999.95f}) {
+        EXPECT_EQ(EditorPointer::Snapped(value), value);
+        EXPECT_EQ(EditorPointer::Snapped(std::nextafter(value, 0.0f)), value);
+    }
+}
+
 TEST_F(LevelEditorPanelTest, DraggingEmptySpacePansTheCamera) {
     const engine::Vector3 before = editor.Camera().Object().Position();
     const engine::Vector2 start = ScreenOf(0) + engine::Vector2{0.0f, 200.0f};

@@ -3,8 +3,10 @@
 //   at a phone's size with touch: level 1 starts from a tap on the start button, a touch drag from
 //   the human player's node to a neighbour sets that node's target, the match is won, the won
 //   level survives the tab being closed right away and a reload (level 2 stays unlocked);
+//   with the storage quota full, a won level is told to be unsaved and is stored once there is
+//   room again;
 //   at 1280x720 with a mouse: the page shows the game and a mouse drag gives an order;
-//   neither page logged a console error. Screenshots of both sizes go to the shots folder.
+//   no page logged a console error. Screenshots of both sizes go to the shots folder.
 //
 //   node browser-test.mjs [--site build/web/site] [--shots DIR]
 // Chromium comes from TARVELLE_CHROMIUM or PATH. Where it cannot start at all, the test says why
@@ -225,6 +227,55 @@ async function phoneRun(executablePath, url) {
   return errors;
 }
 
+// With the browser's storage full, a won level cannot be stored: the player is told so in one
+// line, the failure is logged, and once there is room again the game's next try stores the win.
+async function fullStorageRun(executablePath, url) {
+  const errors = [];
+  const warnings = [];
+  await withBrowser(executablePath, Phone, async (context) => {
+    let page = await firstPage(context);
+    watchErrors(page, errors);
+    page.on("console", (message) => {
+      if (message.type() === "warning") {
+        warnings.push(message.text());
+      }
+    });
+    await openGame(page, url);
+    const cdp = await context.newCDPSession(page);
+    const origin = new URL(url).origin;
+    // What the page stores already is all it may store: the next write goes over the quota.
+    const { usage } = await cdp.send("Storage.getUsageAndQuota", { origin });
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: Math.max(1, Math.floor(usage)) });
+
+    const start = await widget(page, "StartButton");
+    await page.touchscreen.tap(start[0], start[1]);
+    await waitFor(page, "the match to start", (r) => r.state === "Started", 10_000);
+    const ended = await playToTheEnd(page, (from, to) => touchDrag(cdp, from, to));
+    check("full storage: the match is won", ended.endReason === "Win" && ended.unlockedMaxLevel === 2);
+
+    const notice = await page.waitForSelector("#notice.shown", { state: "visible", timeout: 15_000 }).catch(() => null);
+    const text = notice ? (await notice.textContent()).trim() : "";
+    check("full storage: the player is told in one line that the progress is not saved",
+      /^Storage full/.test(text) && !text.includes("\n") && text.length <= 46, text);
+    await page.screenshot({ path: join(options.shots, "phone-storage-full.png") });
+    check("full storage: the failure is logged", warnings.some((w) => /storage is full/.test(w)),
+      warnings.slice(-2).join(" | ").slice(0, 200));
+
+    // Room again: a later try stores the win and the notice goes.
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin });
+    const gone = await page.waitForSelector("#notice.shown", { state: "detached", timeout: 20_000 })
+      .then(() => true, () => false);
+    check("full storage: once there is room the game stores it and the notice goes", gone);
+    await page.close();
+    page = await context.newPage();
+    watchErrors(page, errors);
+    const reopened = (await openGame(page, url)).state;
+    check("full storage: the win stored on a later try is kept", reopened.unlockedMaxLevel === 2,
+      `unlocked level ${reopened.unlockedMaxLevel}`);
+  });
+  return errors;
+}
+
 async function desktopRun(executablePath, url) {
   const errors = [];
   await withBrowser(executablePath, Desktop, async (context) => {
@@ -299,7 +350,7 @@ async function main() {
 
   const { server, url } = await serve(options.site);
   try {
-    for (const [name, run] of [["phone", phoneRun], ["desktop", desktopRun]]) {
+    for (const [name, run] of [["phone", phoneRun], ["full storage", fullStorageRun], ["desktop", desktopRun]]) {
       try {
         const errors = await run(executablePath, url);
         check(`${name}: the page logged no console errors`, errors.length === 0, errors.slice(0, 5).join(" | "));

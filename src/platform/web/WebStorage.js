@@ -3,6 +3,9 @@
 // and when the page is hidden or closed, so a tab closed right after a won level keeps it.
 // Linked in front of the game's script; it also turns the browser's back into the game's back key
 // and holds the screen awake through the wake lock where the browser offers one.
+// A write the browser refuses (its storage full, most often) is told to the player in one line
+// through Module.onStorageNotice and logged, and the folder is written again every few seconds
+// until it goes through: the data stays in the page's memory meanwhile.
 Module.tarvelleStorage = (function () {
   var folder = "/data";
   var syncing = false;
@@ -10,6 +13,49 @@ Module.tarvelleStorage = (function () {
   var pending = null;
   var wakeLock = null;
   var wantAwake = false;
+  // The sync under way: the abort of its transaction ends it, as the file system's own
+  // callback does not come for an aborted one.
+  var settleSync = null;
+  var ownTransaction = false;
+  var failing = false;
+  var retry = null;
+  var RetrySeconds = 4;
+
+  function describe(error) {
+    var name = error && (error.name || (error.target && error.target.error && error.target.error.name));
+    return name === "QuotaExceededError" ? "the browser's storage is full" : "the browser refused it (" + error + ")";
+  }
+
+  function failed(error) {
+    var why = describe(error);
+    if (!failing) {
+      failing = true;
+      console.warn("The saved data could not be written to the browser's storage: " + why +
+        "; it is kept in this page and written again every " + RetrySeconds + " s.");
+    }
+    if (Module.onStorageNotice) {
+      // Short enough for one line on a narrow phone.
+      Module.onStorageNotice(why === "the browser's storage is full"
+        ? "Storage full: progress not saved. Retrying…"
+        : "Storage error: progress not saved. Retrying…");
+    }
+    if (retry === null) {
+      retry = setTimeout(function () {
+        retry = null;
+        persist();
+      }, RetrySeconds * 1000);
+    }
+  }
+
+  function stored() {
+    if (failing) {
+      failing = false;
+      console.info("The saved data is written to the browser's storage again.");
+      if (Module.onStorageNotice) {
+        Module.onStorageNotice(null);
+      }
+    }
+  }
 
   function persist() {
     pending = null;
@@ -18,16 +64,50 @@ Module.tarvelleStorage = (function () {
       return;
     }
     syncing = true;
-    FS.syncfs(false, function (error) {
+    var settled = false;
+    var settle = function (error) {
+      if (settled) {
+        return;
+      }
+      settled = true;
+      settleSync = null;
       syncing = false;
       if (error) {
-        console.warn("The saved data could not be written to the browser's storage: " + error);
+        failed(error);
+      } else {
+        stored();
       }
       if (again) {
         again = false;
         persist();
       }
-    });
+    };
+    settleSync = settle;
+    FS.syncfs(false, settle);
+  }
+
+  // Every writing transaction on the folder's database reports its abort: the file system's
+  // sync waits for completion or a request's error only, and a full storage aborts at commit.
+  function watchAborts(db) {
+    if (!db || db.tarvelleWatched) {
+      return;
+    }
+    db.tarvelleWatched = true;
+    var original = db.transaction;
+    db.transaction = function () {
+      var transaction = original.apply(db, arguments);
+      if (!ownTransaction && settleSync !== null) {
+        var settle = settleSync;
+        transaction.addEventListener("abort", function () {
+          // The file system counts this sync as under way until its callback, which never comes.
+          if (FS.syncFSRequests > 0) {
+            FS.syncFSRequests--;
+          }
+          settle(transaction.error || "the write was aborted");
+        });
+      }
+      return transaction;
+    };
   }
 
   // The whole folder is compared with the storage once the frame that changed it has ended.
@@ -46,13 +126,19 @@ Module.tarvelleStorage = (function () {
       return;
     }
     try {
-      var transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      ownTransaction = true;
+      var transaction;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      } finally {
+        ownTransaction = false;
+      }
       var objectStore = transaction.objectStore(IDBFS.DB_STORE_NAME);
-      var done = function (error) {
-        if (error) {
-          console.warn("The file " + path + " could not be written to the browser's storage: " + error);
-        }
-      };
+      // A refused request aborts the transaction as well; the abort alone is reported.
+      var done = function () {};
+      transaction.addEventListener("abort", function () {
+        failed(transaction.error || "the write was aborted");
+      });
       var store = function (entryPath) {
         IDBFS.loadLocalEntry(entryPath, function (error, entry) {
           if (error) {
@@ -75,7 +161,7 @@ Module.tarvelleStorage = (function () {
         transaction.commit();
       }
     } catch (error) {
-      console.warn("The browser's storage refused a write; the next sync tries again: " + error);
+      failed(error);
     }
   }
 
@@ -117,6 +203,16 @@ Module.tarvelleStorage = (function () {
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    // Every database the file system opens for the folder, a reopened one too, reports aborts.
+    var getDB = IDBFS.getDB;
+    IDBFS.getDB = function (name, callback) {
+      return getDB.call(IDBFS, name, function (error, db) {
+        if (!error) {
+          watchAborts(db);
+        }
+        callback(error, db);
+      });
+    };
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     addRunDependency("tarvelle-storage");

@@ -7,14 +7,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvelle {
 
 float EditorGrid::StepFor(float halfHeight, float aspect) {
     const float extent = 2.0f * halfHeight * std::max(1.0f, aspect);
+    if (!std::isfinite(extent)) {
+        return std::numeric_limits<float>::infinity();
+    }
     float step = 1.0f;
     // 1, 2, 5, 10, 20, 50 ...: whichever first keeps the lines of the longer side within the pool.
-    for (int i = 0; extent / step > static_cast<float>(MaxLinesPerAxis - 2); ++i) {
+    // The float range ends within 128 steps, so the loop does too.
+    for (int i = 0; i < 128 && extent / step > static_cast<float>(MaxLinesPerAxis - 2); ++i) {
         step *= (i % 3 == 1) ? 2.5f : 2.0f;
     }
     return step;
@@ -60,14 +65,24 @@ void EditorGrid::Layout() {
         line.SetColors(color, color);
         line.SetEnabled(true);
     };
-    // Counted in whole steps, so the lines stand exactly on multiples of the step.
-    for (auto i = static_cast<long>(std::ceil(left / step)); static_cast<float>(i) * step <= right; ++i) {
-        const float x = static_cast<float>(i) * step;
-        place({x, bottom, 0.0f}, {x, top, 0.0f}, i == 0);
-    }
-    for (auto i = static_cast<long>(std::ceil(bottom / step)); static_cast<float>(i) * step <= top; ++i) {
-        const float y = static_cast<float>(i) * step;
-        place({left, y, 0.0f}, {right, y, 0.0f}, i == 0);
+    // Counted in whole steps, so the lines stand exactly on multiples of the step, and never more
+    // of them than the pool holds: a view far out or far away must not turn into a long loop.
+    const auto across = [&](double low, double high, auto&& line) {
+        const double first = std::ceil(low / step);
+        if (!std::isfinite(first) || !std::isfinite(high)) {
+            return;
+        }
+        for (int k = 0; k < MaxLinesPerAxis; ++k) {
+            const double n = first + k;
+            if (n * step > high) {
+                break;
+            }
+            line(static_cast<float>(n * step), n == 0.0);
+        }
+    };
+    if (std::isfinite(step) && std::isfinite(width)) {
+        across(left, right, [&](float x, bool axis) { place({x, bottom, 0.0f}, {x, top, 0.0f}, axis); });
+        across(bottom, top, [&](float y, bool axis) { place({left, y, 0.0f}, {right, y, 0.0f}, axis); });
     }
     for (std::size_t i = used; i < _lines.size(); ++i) {
         _lines[i]->SetEnabled(false);

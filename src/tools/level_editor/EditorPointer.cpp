@@ -27,10 +27,6 @@ engine::Vector2 Flat(engine::Vector3 v) {
     return {v.x, v.y};
 }
 
-float Snapped(float value, float step) {
-    return std::round(value / step) * step;
-}
-
 // The marker nearest by distance, if it is within reach.
 template <typename Marker, typename Distance>
 Marker* Nearest(const std::vector<Marker*>& markers, float reach, Distance distance) {
@@ -47,6 +43,11 @@ Marker* Nearest(const std::vector<Marker*>& markers, float reach, Distance dista
 }
 
 } // namespace
+
+float EditorPointer::Snapped(float value) {
+    const double steps = std::round(static_cast<double>(value) * PositionStepsPerUnit);
+    return static_cast<float>(steps / PositionStepsPerUnit);
+}
 
 engine::Vector2 EditorPointer::WorldAt(engine::Vector2 screen) const {
     return Flat(_camera->ScreenToWorldPoint({screen.x, screen.y, 0.0f}));
@@ -184,7 +185,7 @@ void EditorPointer::Hold(engine::Vector2 screen) {
         if (NodeEdScript* node = SelectedNode()) {
             const engine::Vector2 target = WorldAt(screen) + _grabOffset;
             const float z = node->Object().Position().z;
-            node->Object().SetPosition({Snapped(target.x, PositionStep), Snapped(target.y, PositionStep), z});
+            node->Object().SetPosition({Snapped(target.x), Snapped(target.y), z});
         }
     } else if (_gesture == Gesture::Pan && _editorCamera != nullptr) {
         _editorCamera->PanByScreenDelta(screen - _lastScreen);

@@ -30,8 +30,12 @@ public:
     static constexpr float EdgePickDistance = 0.3f;
     // A press becomes a drag once the pointer moves this far (screen pixels).
     static constexpr float DragThreshold = 4.0f;
-    // Dragged nodes land on this grid, so files keep short numbers.
-    static constexpr float PositionStep = 0.05f;
+    // Dragged nodes land on this grid, so files keep short numbers: 1/20 of a world unit.
+    static constexpr int PositionStepsPerUnit = 20;
+    static constexpr float PositionStep = 1.0f / PositionStepsPerUnit;
+    // The grid point nearest to value, as the float nearest its decimal (1.8, not 36 * 0.05f,
+    // which is 1.8000001 in a file).
+    [[nodiscard]] static float Snapped(float value);
 
     // ----- set when the scene is built
     LevelEditor* _editor = nullptr;

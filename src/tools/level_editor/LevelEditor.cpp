@@ -8,12 +8,14 @@
 #include "levels/LevelFileError.h"
 #include "levels/LevelGeneratorParams.h"
 #include "levels/LevelJson.h"
+#include "levels/LevelRules.h"
 #include "levels/generation/LevelGenerator.h"
 #include "match/Constants.h"
 #include "tools/level_editor/EdgeEdScript.h"
 #include "tools/level_editor/LevelExport.h"
 #include "tools/level_editor/NodeEdScript.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,12 @@ namespace {
 // that lists a missing id above its own (links to lower ids are made from the other side, so a
 // missing lower id simply makes no edge). Checked before anything is cleared.
 void RequireBuildable(const LevelData& level) {
+    // A view or a marker far out cannot be drawn or edited.
+    if (const auto outside = LevelRules::CheckRanges(level); !outside.empty()) {
+        throw std::invalid_argument("The level cannot be shown: " + outside.front().ToString() +
+                                    (outside.size() > 1 ? " (and " + std::to_string(outside.size() - 1) + " more)" : "") +
+                                    ".");
+    }
     std::set<std::int32_t> ids;
     for (const NodeData& node : level.Nodes) {
         if (!ids.insert(node.Id).second) {
@@ -45,6 +53,40 @@ void RequireBuildable(const LevelData& level) {
             }
         }
     }
+}
+
+// Links between enabled nodes that only one end lists, and links to ids that are not there. A
+// disabled node's own list plays no part, so links to and from disabled nodes are left out.
+std::vector<std::string> DescribeOneSidedLinks(const LevelData& level) {
+    std::map<std::int32_t, const NodeData*> byId;
+    for (const NodeData& node : level.Nodes) {
+        byId.emplace(node.Id, &node);
+    }
+    std::vector<std::string> lines;
+    for (const NodeData& node : level.Nodes) {
+        if (node.Disabled) {
+            continue;
+        }
+        const std::set<std::int32_t> listed(node.Neighbours.begin(), node.Neighbours.end());
+        for (const std::int32_t id : listed) {
+            if (id == node.Id) {
+                continue;
+            }
+            const std::string pair = "node " + std::to_string(node.Id) + " lists node " + std::to_string(id);
+            const auto other = byId.find(id);
+            if (other == byId.end()) {
+                lines.push_back(pair + ", which is not in the level: dropped");
+                continue;
+            }
+            const NodeData& back = *other->second;
+            if (back.Disabled ||
+                std::find(back.Neighbours.begin(), back.Neighbours.end(), node.Id) != back.Neighbours.end()) {
+                continue;
+            }
+            lines.push_back(pair + ", which does not list it: " + (id > node.Id ? "kept for both" : "dropped"));
+        }
+    }
+    return lines;
 }
 
 // The markers under a container in hierarchy order, leaving out those waiting for the end of the
@@ -102,6 +144,7 @@ void LevelEditor::GenerateLevel() {
 
 void LevelEditor::BuildLevel(const LevelData& levelData) {
     RequireBuildable(levelData);
+    _oneSidedLinks = DescribeOneSidedLinks(levelData);
     _nodeMap = {};
     ClearContainers();
     for (const NodeData& node : levelData.Nodes) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -62,6 +63,10 @@ public:
     // Takes the edge out of the level at once (its object goes at the end of the frame).
     void RemoveEdge(EdgeEdScript& edge);
     [[nodiscard]] NodeEdScript* FindNode(std::int32_t id) const;
+    // What the last build made of links that only one of their nodes lists, one line each: a
+    // link listed by the lower id only is still made (and exported both ways), one listed by the
+    // higher id only, or naming a node that is not there, is dropped.
+    [[nodiscard]] const std::vector<std::string>& OneSidedLinks() const { return _oneSidedLinks; }
 
 private:
     void BuildLevel(const LevelData& levelData);
@@ -75,6 +80,7 @@ private:
     [[nodiscard]] engine::SceneObject& Container(engine::SceneObject* container, const char* field) const;
 
     std::map<std::int32_t, MarkerHandle<NodeEdScript>> _nodeMap;
+    std::vector<std::string> _oneSidedLinks;
 };
 
 } // namespace tarvelle

@@ -95,15 +95,20 @@ void LevelEditorPanel::ShowMessage(const std::string& text) {
 }
 
 void LevelEditorPanel::ShowErrors(const std::string& heading, const std::vector<std::string>& errors) {
+    ShowList(heading, errors, true);
+}
+
+void LevelEditorPanel::ShowList(const std::string& heading, const std::vector<std::string>& lines,
+                                bool isError) {
     std::string text = heading;
-    for (std::size_t i = 0; i < errors.size() && i < ShownErrors; ++i) {
-        text += "\n- " + errors[i];
+    for (std::size_t i = 0; i < lines.size() && i < ShownErrors; ++i) {
+        text += "\n- " + lines[i];
     }
-    if (errors.size() > ShownErrors) {
-        text += "\n... and " + std::to_string(errors.size() - ShownErrors) + " more";
+    if (lines.size() > ShownErrors) {
+        text += "\n... and " + std::to_string(lines.size() - ShownErrors) + " more";
     }
     _message = text;
-    _isError = true;
+    _isError = isError;
     ++_messageCount;
     Refresh();
 }
@@ -135,9 +140,14 @@ void LevelEditorPanel::OnLoad() {
         if (_pointer != nullptr) {
             _pointer->ClearSelection();
         }
-        ShowMessage("Loaded level " + std::to_string(_editor->_levelId) + ": " +
-                    std::to_string(_editor->GetNodes().size()) + " nodes, " +
-                    std::to_string(_editor->GetEdges().size()) + " edges.");
+        const std::string loaded = "Loaded level " + std::to_string(_editor->_levelId) + ": " +
+                                   std::to_string(_editor->GetNodes().size()) + " nodes, " +
+                                   std::to_string(_editor->GetEdges().size()) + " edges.";
+        if (_editor->OneSidedLinks().empty()) {
+            ShowMessage(loaded);
+        } else {
+            ShowList(loaded + " One-sided links:", _editor->OneSidedLinks(), false);
+        }
     });
 }
 
@@ -179,6 +189,9 @@ void LevelEditorPanel::OnGenerate() {
         }
         ShowMessage("Generated a level: " + std::to_string(_editor->GetNodes().size()) + " nodes, " +
                     std::to_string(_editor->GetEdges().size()) + " edges.");
+        // The generator frames the whole screen; the level is seen beside the panel and below
+        // the message, as Fit frames it.
+        OnFit();
     });
 }
 

@@ -95,6 +95,8 @@ public:
 
     void ShowMessage(const std::string& text);
     void ShowErrors(const std::string& heading, const std::vector<std::string>& errors);
+    // A heading and a list of lines, the first ShownErrors of them; an error or a notice.
+    void ShowList(const std::string& heading, const std::vector<std::string>& lines, bool isError);
     [[nodiscard]] const std::string& Message() const { return _message; }
     [[nodiscard]] bool ShowsError() const { return _isError; }
 

@@ -5,7 +5,6 @@
 #include "levels/LevelJson.h"
 #include "levels/LevelRules.h"
 
-#include <cmath>
 
 namespace tarvelle {
 
@@ -19,11 +18,6 @@ std::vector<std::string> LevelExport::Check(const LevelData& level) {
             errors.push_back("node " + std::to_string(start.NodeId) +
                              ": the extra start node has no player; give it one or clear its extra start");
         }
-    }
-    const engine::Vector3 camera = level.CameraPosition;
-    if (!std::isfinite(camera.x) || !std::isfinite(camera.y) || !std::isfinite(camera.z) ||
-        !std::isfinite(level.CameraSize)) {
-        errors.emplace_back("the camera framing is not a finite number");
     }
     return errors;
 }

@@ -6,7 +6,6 @@
 #include "match/NodeController.h"
 
 #include <algorithm>
-
 #include <stdexcept>
 #include <string>
 

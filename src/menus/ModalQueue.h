@@ -32,6 +32,7 @@ public:
     void Hide(engine::SceneObject& panel);
 
     [[nodiscard]] engine::SceneObject* ShownPanel() const { return _shown; }
+    [[nodiscard]] bool IsShowing(Kind kind) const { return _shown != nullptr && _shownKind == kind; }
     [[nodiscard]] bool IsWaiting(const engine::SceneObject& panel) const;
 
 protected:

@@ -393,6 +393,7 @@ void BuildSelectorPanels(Engine& engine, GameMenuController& menu, SceneReferenc
     menu._quitGamePanel->SetAsLastSibling();
     menu._networkNotReachablePanel->SetAsLastSibling();
     modals._overriding = {menu._quitGamePanel, menu._networkNotReachablePanel};
+    menu._modals = &modals;
 }
 
 } // namespace tarvelle

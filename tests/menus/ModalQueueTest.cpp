@@ -1,5 +1,6 @@
 // The panels the game raises by itself come one at a time, in a fixed order: the unlock popup,
-// the bonus explanation, then the game service's sign-in prompt.
+// the bonus explanation, then the game service's sign-in prompt, which also comes before the
+// level's own screen rather than over its Play button.
 #include "menus/MenuTestSupport.h"
 #include "services/ServiceFixture.h"
 
@@ -25,8 +26,11 @@ TEST(ModalQueueTest, TheSignInPromptAndLevel15sPopupsNeverCoverOneAnother) {
         return up;
     };
     ASSERT_TRUE(fixture.StepUntil([&] { return fixture.Service().IsSignInPromptShowing(); }));
-    match.Step();
+    match.Step(2);
     EXPECT_EQ(shownPanels(), std::vector<std::string>{"Sign-in Prompt"});
+    // It comes before the level's screen instead of covering its Play button.
+    EXPECT_FALSE(shown("Init Panel"));
+    EXPECT_FALSE(shown("StartButton"));
 
     // Level 15 announces bonus nodes and explains them while the prompt is up: both wait.
     match.Controller().PlayNextLevel();
@@ -34,6 +38,8 @@ TEST(ModalQueueTest, TheSignInPromptAndLevel15sPopupsNeverCoverOneAnother) {
     EXPECT_EQ(shownPanels(), std::vector<std::string>{"Sign-in Prompt"});
     Click(match, "SignInDeclineButton");
     EXPECT_EQ(shownPanels(), std::vector<std::string>{"Bonus Nodes Unlocked Popup"});
+    match.Step();
+    EXPECT_TRUE(shown("Init Panel")) << "the level's screen once the prompt is answered";
     Click(match, "BonusNodesPopupOkButton");
     EXPECT_EQ(shownPanels(), std::vector<std::string>{"Bonus Node Tutorial Panel"});
     Click(match, "BonusTutorialCloseButton");

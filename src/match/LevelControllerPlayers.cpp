@@ -163,7 +163,8 @@ void LevelController::HoldBackTutorialOpponent() {
     if (tutorial == nullptr || tutorial->IsDestroyed()) {
         return;
     }
-    if (auto* t = tutorial->GetComponentInChildren<TutorialControllerBase>(true); t != nullptr && t->Initialized()) {
+    auto* t = tutorial->GetComponentInChildren<TutorialControllerBase>(true);
+    if (t != nullptr && t->Initialized()) {
         t->HoldBackOpponent();
     }
 }

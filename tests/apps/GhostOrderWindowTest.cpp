@@ -42,11 +42,11 @@ protected:
     // past the packaged ones are read from the data folder), with a profile that reaches it.
     void PrepareEditedLevelSeven() {
         const auto copy = _temp.Path() / "level_7.json";
-        std::filesystem::copy_file(
-            std::filesystem::path(TARVELLE_GAME_PATH).parent_path() / "assets" / "levels" / "level_7.json", copy);
-        const SimResult edited = RunSim({"edit", copy.string(), "--owner", "1=1", "--owner", "3=1", "--owner",
-                                         "8=1"},
-                                        _temp.Path());
+        std::filesystem::copy_file(std::filesystem::path(TARVELLE_GAME_PATH).parent_path() / "assets" /
+                                       "levels" / "level_7.json",
+                                   copy);
+        const SimResult edited = RunSim(
+            {"edit", copy.string(), "--owner", "1=1", "--owner", "3=1", "--owner", "8=1"}, _temp.Path());
         ASSERT_EQ(edited.exitCode, 0) << edited.err;
         json level = json::parse(engine::files::ReadText(copy));
         level["Id"] = 51;
@@ -63,11 +63,11 @@ protected:
         const auto script = _temp.Path() / "input.json";
         const auto report = _temp.Path() / "report.json";
         engine::files::WriteTextAtomic(script, json{{"events", events}}.dump());
-        const SimResult result = RunProgram(TARVELLE_GAME_PATH,
-                                            {"--window", "720x1280", "--seed", "1", "--data-dir", Data().string(),
-                                             "--input", script.string(), "--report", report.string(), "--frames",
-                                             std::to_string(frames)},
-                                            _temp.Path());
+        const SimResult result =
+            RunProgram(TARVELLE_GAME_PATH,
+                       {"--window", "720x1280", "--seed", "1", "--data-dir", Data().string(), "--input",
+                        script.string(), "--report", report.string(), "--frames", std::to_string(frames)},
+                       _temp.Path());
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return json::parse(engine::files::ReadText(report));
     }

@@ -14,8 +14,11 @@ TEST(ModalQueueTest, TheSignInPromptAndLevel15sPopupsNeverCoverOneAnother) {
     // Past the packaged levels the game asks for the sign-in at start.
     fixture.Start(14, 60, {15});
     MatchFixture& match = fixture.match;
-    const auto shown = [&match](std::string_view name) { return Widget(*match.engine, name).ActiveInHierarchy(); };
-    const char* const panels[] = {"Sign-in Prompt", "Bonus Nodes Unlocked Popup", "Bonus Node Tutorial Panel"};
+    const auto shown = [&match](std::string_view name) {
+        return Widget(*match.engine, name).ActiveInHierarchy();
+    };
+    const char* const panels[] = {"Sign-in Prompt", "Bonus Nodes Unlocked Popup",
+                                  "Bonus Node Tutorial Panel"};
     const auto shownPanels = [&] {
         std::vector<std::string> up;
         for (const char* name : panels) {

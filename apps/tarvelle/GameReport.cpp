@@ -4,7 +4,10 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/LineRenderer.h"
 #include "engine/SceneObject.h"
+#include "input/InputController.h"
+#include "input/InputControllerNew.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 #include "presentation/NodeVisualizer.h"
@@ -84,6 +87,19 @@ ordered_json GameReport(engine::Engine& engine, long long frames) {
         }
     }
     report["panels"] = std::move(panels);
+    // Drag marks on screen: a press in progress shows them, nothing else does.
+    int dragMarks = 0;
+    for (const InputControllerNew* input : engine.FindObjectsOfType<InputControllerNew>()) {
+        for (const engine::LineRenderer* mark : input->DragLineMarks()) {
+            dragMarks += mark->IsVisible() ? 1 : 0;
+        }
+    }
+    for (const InputController* input : engine.FindObjectsOfType<InputController>()) {
+        if (input->_dragLineMark != nullptr && input->_dragLineMark->IsVisible()) {
+            ++dragMarks;
+        }
+    }
+    report["dragMarks"] = dragMarks;
     report["cameraHalfHeight"] = camera != nullptr ? ordered_json(camera->orthographicSize) : nullptr;
     ordered_json pitch = nullptr;
     for (const engine::AudioSource* source : engine.FindObjectsOfType<engine::AudioSource>()) {

@@ -13,6 +13,7 @@ void InputController::Start() {
     RequireSceneReferences(_dragLineMark != nullptr, " and drag line");
     TakeLevelNodes();
     _levelChangeConnection = _levelController->OnLevelChange.Connect([this] { OnLevelChange(); });
+    FollowMatchState();
 }
 
 void InputController::OnLevelChange() {
@@ -42,7 +43,8 @@ void InputController::Drag(Vector3 pointer) {
 void InputController::FinishDrag(Vector3 pointer) {
     MouseButtonDown = false;
     _dragLineMark->SetEnabled(false);
-    if (_sourceNode != nullptr && _targetNode != nullptr && MovedFromPress(pointer)) {
+    if (_sourceNode != nullptr && _targetNode != nullptr && MovedFromPress(pointer) &&
+        MayOrder(*_sourceNode, *_targetNode)) {
         _sourceNode->SetTarget(_targetNode);
         if (_levelController->GetGameState() == GameState::Init) {
             _levelController->SetGameState(GameState::Started);

@@ -23,9 +23,9 @@ protected:
     void OnPress(engine::Vector3 pointer) override;
     void Drag(engine::Vector3 pointer) override;
     void FinishDrag(engine::Vector3 pointer) override;
+    void EndPress() override;
 
 private:
-    void EndPress();
     [[nodiscard]] static NodeController* NearestNeighbour(const NodeController& source,
                                                           engine::Vector3 pointer);
 

@@ -43,11 +43,11 @@ void InputControllerNew::Start() {
     _levelChangeConnection = _levelController->OnLevelChange.Connect([this] { OnLevelChange(); });
     _nodesPath.clear();
     _nodesPath.reserve(_dragLineMarkPool.size() + 1);
+    FollowMatchState();
 }
 
 void InputControllerNew::OnLevelChange() {
-    // The old level's nodes are about to be destroyed: a press still held from it (its release
-    // was lost while the match was over) must not go on with them.
+    // The old level's nodes are about to be destroyed: nothing of a press may go on with them.
     EndPress();
     TakeLevelNodes();
 }
@@ -107,10 +107,12 @@ void InputControllerNew::FinishDrag(Vector3 pointer) {
 
 void InputControllerNew::GiveTargetsAlongPath() {
     for (std::size_t i = 0; i + 1 < _nodesPath.size(); ++i) {
-        _nodesPath[i]->SetTarget(_nodesPath[i + 1]);
+        if (MayOrder(*_nodesPath[i], *_nodesPath[i + 1])) {
+            _nodesPath[i]->SetTarget(_nodesPath[i + 1]);
+        }
     }
     NodeController* const last = _nodesPath.back();
-    if (_targetNode != nullptr && _targetNode != last) {
+    if (_targetNode != nullptr && _targetNode != last && MayOrder(*last, *_targetNode)) {
         last->SetTarget(_targetNode);
         OnNodeTargetSet.Invoke();
     }
@@ -133,10 +135,8 @@ void InputControllerNew::Tap() {
 }
 
 void InputControllerNew::EndPress() {
-    if (MouseButtonDown) {
-        MouseButtonDown = false;
-        HideDragLineMarks();
-    }
+    MouseButtonDown = false;
+    HideDragLineMarks();
     _lastLockedNode = nullptr;
     _sourceNode = nullptr;
     _targetNode = nullptr;

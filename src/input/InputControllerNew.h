@@ -44,11 +44,11 @@ protected:
     void OnPress(engine::Vector3 pointer) override;
     void Drag(engine::Vector3 pointer) override;
     void FinishDrag(engine::Vector3 pointer) override;
+    void EndPress() override;
 
 private:
     void GiveTargetsAlongPath();
     void Tap();
-    void EndPress();
     [[nodiscard]] NodeController* NextNode(const NodeController& locked, engine::Vector3 pointer) const;
     [[nodiscard]] bool IsInPath(const NodeController* node) const;
     void BuildDragLineMarks();

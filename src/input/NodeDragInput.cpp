@@ -3,7 +3,9 @@
 #include "engine/Engine.h"
 #include "input/InputQueries.h"
 #include "match/LevelController.h"
+#include "match/NodeController.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,10 @@ namespace tarvelle {
 
 void NodeDragInput::Update() {
     const engine::Input& pointerInput = GetEngine().GetInput();
+    if (MouseButtonDown && IsInputBlocked()) {
+        // A press cut off by a pause or the end of the match is over; its release is not waited for.
+        EndPress();
+    }
     if (!pointerInput.PointerDown() && !pointerInput.PointerUp() && !MouseButtonDown) {
         return;
     }
@@ -22,6 +28,8 @@ void NodeDragInput::Update() {
         if (IsInputBlocked()) {
             return;
         }
+        // A press still held (its release never came) gives way to the new one.
+        EndPress();
         _mouseDownPos = pointer->XY();
         _sourceNode = input::IsPressOnUi(GetEngine())
                           ? nullptr
@@ -30,7 +38,7 @@ void NodeDragInput::Update() {
         OnPress(*pointer);
     }
     if (pointerInput.PointerUp()) {
-        // A release while blocked is lost: the press stays in progress until one is processed.
+        // A release while blocked is dropped; the press it ends was dropped when input was blocked.
         if (IsInputBlocked()) {
             return;
         }
@@ -40,6 +48,22 @@ void NodeDragInput::Update() {
         return;
     }
     Drag(*pointer);
+}
+
+void NodeDragInput::FollowMatchState() {
+    // Pausing, ending, restarting and changing the level all pass through a state other than
+    // Started; only the start itself leaves a press alone (the first drag starts the match).
+    _gameStateConnection = _levelController->OnGameStateChange.Connect([this] {
+        if (_levelController->GetGameState() != GameState::Started) {
+            EndPress();
+        }
+    });
+}
+
+bool NodeDragInput::MayOrder(const NodeController& node, const NodeController& target) {
+    const std::vector<NodeController*>& allowed =
+        node.PossibleTargets.empty() ? node.Neighbours() : node.PossibleTargets;
+    return std::find(allowed.begin(), allowed.end(), &target) != allowed.end();
 }
 
 bool NodeDragInput::IsInputBlocked() const {

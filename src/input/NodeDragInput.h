@@ -1,8 +1,10 @@
 // What both input components share: the frame's order of press, release and drag, the pick of
-// the own node under a press, and that input waits while the match is paused or over.
+// the own node under a press, that input waits while the match is paused or over, and that a
+// press ends (giving no order) whenever input is blocked or the match is set up again.
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/EventList.h"
 #include "engine/Math.h"
 
 #include <vector>
@@ -35,6 +37,14 @@ protected:
     virtual void Drag(engine::Vector3 pointer) = 0;
     // On a release that is not blocked.
     virtual void FinishDrag(engine::Vector3 pointer) = 0;
+    // Drops the press in progress, if any, without giving an order: its marks go, its path empties.
+    virtual void EndPress() = 0;
+
+    // Subscribes the press's end to the match state; the inputs call it when they start.
+    void FollowMatchState();
+    // Only a neighbour of the node, or one of its possible targets where it lists them, is a target
+    // the player may order it towards.
+    [[nodiscard]] static bool MayOrder(const NodeController& node, const NodeController& target);
 
     [[nodiscard]] bool IsInputBlocked() const;
     // Fails loudly when the scene left a reference unset; `what` names the references to set.
@@ -45,6 +55,9 @@ protected:
     const std::vector<NodeController*>* _nodes = nullptr;
     float _clickDelta = DefaultClickDelta;
     engine::Vector2 _mouseDownPos;
+
+private:
+    engine::EventConnection _gameStateConnection;
 };
 
 } // namespace tarvelle

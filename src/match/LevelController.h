@@ -118,6 +118,7 @@ private:
     void PlayClip(const std::shared_ptr<const engine::AudioClip>& clip);
     void SetPlayersColor();
     void InitTutorial();
+    void HoldBackTutorialOpponent();
     void ClearLevel();
     void ChangeLevel();
     void SetAllNodesColor();

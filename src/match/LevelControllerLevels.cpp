@@ -127,6 +127,8 @@ void LevelController::ChangeLevel() {
     SetGameState(GameState::Init);
     OnSelectPlayer(true);
     OnLevelChange.Invoke();
+    // The computer players re-initialise on the level change event too.
+    HoldBackTutorialOpponent();
 }
 
 void LevelController::PlayLevel(std::int32_t levelId) {

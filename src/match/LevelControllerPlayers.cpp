@@ -10,9 +10,7 @@
 #include "match/PlayerController.h"
 #include "menus/BonusNodeTutorialPanel.h"
 #include "menus/ColorSelector.h"
-#include "menus/Tutorial1Controller.h"
-#include "menus/Tutorial2Controller.h"
-#include "menus/Tutorial3Controller.h"
+#include "menus/TutorialControllerBase.h"
 #include "presentation/NodeVisualizer.h"
 #include "profile/GameManager.h"
 
@@ -82,6 +80,8 @@ void LevelController::OnSelectPlayer(bool initial) {
             ai->Reset();
         }
     }
+    // Re-initialising the computer players lifts a tutorial's hold on one of them.
+    HoldBackTutorialOpponent();
     OnPlayerColorChange.Invoke(human->Color);
 }
 
@@ -145,25 +145,27 @@ void LevelController::InitTutorial() {
         engine::SceneObject& tutorial =
             GetEngine().Instantiate(_tutorialTemplates[static_cast<std::size_t>(n - 1)]);
         _tutorialGo = &tutorial;
-        if (n == 1) {
-            if (auto* t = tutorial.GetComponentInChildren<Tutorial1Controller>(true)) {
-                t->Init(this, _inputController, _players.at(1)->Object().GetComponent<RandomTargetAi>(),
-                        _graph.Nodes);
-            }
-        } else if (n == 2) {
-            if (auto* t = tutorial.GetComponentInChildren<Tutorial2Controller>(true)) {
-                t->Init(this, _inputController, _players.at(2)->Object().GetComponent<RandomTargetAi>(),
-                        _graph.Nodes);
-            }
-        } else if (n == 3) {
-            if (auto* t = tutorial.GetComponentInChildren<Tutorial3Controller>(true)) {
-                t->Init(this, _inputController, _players.at(2)->Object().GetComponent<RandomTargetAi>(),
-                        _graph.Nodes);
-            }
+        if (auto* t = tutorial.GetComponentInChildren<TutorialControllerBase>(true)) {
+            const std::size_t opponent = static_cast<std::size_t>(t->_opponentId);
+            RandomTargetAi* ai = opponent < _players.size()
+                                     ? _players[opponent]->Object().GetComponent<RandomTargetAi>()
+                                     : nullptr;
+            t->Init(this, _inputController, ai, _graph.Nodes);
         }
     }
     if (_bonusNodeTutorialPanel != nullptr) {
         _bonusNodeTutorialPanel->Display(n);
+    }
+}
+
+void LevelController::HoldBackTutorialOpponent() {
+    engine::SceneObject* tutorial = _tutorialGo.Get();
+    if (tutorial == nullptr || tutorial->IsDestroyed()) {
+        return;
+    }
+    auto* t = tutorial->GetComponentInChildren<TutorialControllerBase>(true);
+    if (t != nullptr && t->Initialized()) {
+        t->HoldBackOpponent();
     }
 }
 

@@ -23,7 +23,7 @@ void BonusNodeSelector::DisplayButton() {
 void BonusNodeSelector::OnLevelChange() {
     // Every level change onto level 15 announces the feature; nothing is stored.
     if (_levelController->GetActualLevelId() == _minLevel) {
-        SetShown(_popup, true);
+        ShowPopup(ModalQueue::Kind::BonusNodesUnlocked);
     }
     if (!IsFeatureAvailable()) {
         _enabledBonusNodes = 0;

@@ -3,6 +3,7 @@
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
+#include "menus/ModalQueue.h"
 
 namespace tarvelle {
 
@@ -18,7 +19,11 @@ void BonusNodeTutorialPanel::Display(std::int32_t levelId) {
         Show(_iconSpeed, _titleSpeed, _descriptionSpeed);
         break;
     default:
-        Object().SetActive(false);
+        if (_modals != nullptr) {
+            _modals->Hide(Object());
+        } else {
+            Object().SetActive(false);
+        }
         break;
     }
 }
@@ -28,7 +33,11 @@ void BonusNodeTutorialPanel::Show(const std::shared_ptr<const engine::Sprite>& i
     _icon->sprite = icon;
     _title->text = title;
     _description->text = description;
-    Object().SetActive(true);
+    if (_modals != nullptr) {
+        _modals->Show(ModalQueue::Kind::BonusExplanation, Object());
+    } else {
+        Object().SetActive(true);
+    }
 }
 
 } // namespace tarvelle

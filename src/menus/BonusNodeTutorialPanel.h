@@ -16,6 +16,8 @@ class Text;
 
 namespace tarvelle {
 
+class ModalQueue;
+
 class BonusNodeTutorialPanel final : public engine::Component {
 public:
     static constexpr std::int32_t ProductionLevel = 15;
@@ -35,6 +37,8 @@ public:
     std::shared_ptr<const engine::Sprite> _iconSpeed;
     std::string _titleSpeed;
     std::string _descriptionSpeed;
+    // Shows the explanation in its turn; none shows it at once.
+    ModalQueue* _modals = nullptr;
 
     // Shows the explanation of the bonus the level introduces; hides the panel on any other level.
     void Display(std::int32_t levelId);

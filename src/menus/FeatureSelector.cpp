@@ -44,7 +44,18 @@ void FeatureSelector::ShowSwitches(const std::vector<engine::Button*>& switches,
     SetAllShown(onLooks, choice == 1);
 }
 
+void FeatureSelector::ShowPopup(ModalQueue::Kind kind) {
+    if (_modals != nullptr && _popup != nullptr) {
+        _modals->Show(kind, *_popup);
+    } else {
+        SetShown(_popup, true);
+    }
+}
+
 void FeatureSelector::HideConfirmPanel() {
+    if (_modals != nullptr && _popup != nullptr) {
+        _modals->Hide(*_popup);
+    }
     SetShown(_popup, false);
     SetShown(_confirmPanel, false);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/EventList.h"
+#include "menus/ModalQueue.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,6 +26,8 @@ public:
     LevelController* _levelController = nullptr;
     engine::SceneObject* _popup = nullptr;
     engine::SceneObject* _confirmPanel = nullptr;
+    // Shows the popup in its turn; none shows it at once.
+    ModalQueue* _modals = nullptr;
 
     // ----- handlers bound to the panels
     void HideConfirmPanel();
@@ -38,6 +41,7 @@ protected:
     void OnDestroy() override;
     virtual void OnLevelChange() = 0;
 
+    void ShowPopup(ModalQueue::Kind kind);
     // While paused a change must be confirmed first: shows the question and says so.
     [[nodiscard]] bool AskedWhilePaused();
     // 0 becomes 1 and anything else 0; the new choice is stored under the key.

@@ -9,6 +9,7 @@
 #include "engine/Text.h"
 #include "match/Constants.h"
 #include "match/LevelControllerBase.h"
+#include "menus/ModalQueue.h"
 #include "menus/SkipLevelPanel.h"
 #include "profile/GameManager.h"
 #include "services/AdServiceScript.h"
@@ -53,6 +54,9 @@ void GameMenuController::OnDestroy() {
 }
 
 void GameMenuController::Update() {
+    if (_modals != nullptr && _levelController->GetGameState() == GameState::Init) {
+        ShowInitPanels(GameState::Init);
+    }
     if (!GetEngine().GetInput().BackKeyDown()) {
         return;
     }
@@ -206,11 +210,23 @@ void GameMenuController::ReactOnGameStateChange() {
         SetShown(_finishFailPanel, false);
     }
     SetInitPanelGameSpeedSlider();
-    SetShown(_initPanel, state == GameState::Init);
     SetShown(_ingameGui, state == GameState::Started);
     SetShown(_backToMenuPanel, state == GameState::Paused);
     SetShown(_skipLevelButtonInitPanel, ShouldShowSkipButtonOnInitPanel());
-    SetShown(_pauseInitFragmentPanel, state == GameState::Init || state == GameState::Paused);
+    ShowInitPanels(state);
+}
+
+void GameMenuController::ShowInitPanels(GameState state) {
+    // The game service's sign-in prompt comes before the level's screen, not over its Play button.
+    const bool promptFirst = _modals != nullptr && _modals->IsShowing(ModalQueue::Kind::SignInPrompt);
+    const bool init = state == GameState::Init && !promptFirst;
+    if (_initPanel != nullptr && _initPanel->ActiveSelf() != init) {
+        _initPanel->SetActive(init);
+    }
+    const bool fragment = init || state == GameState::Paused;
+    if (_pauseInitFragmentPanel != nullptr && _pauseInitFragmentPanel->ActiveSelf() != fragment) {
+        _pauseInitFragmentPanel->SetActive(fragment);
+    }
 }
 
 void GameMenuController::OnLevelChange() {

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/EventList.h"
 #include "engine/Routines.h"
+#include "match/Enums.h"
 
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace tarvelle {
 class AIDifficultyManager;
 class GameManagerBase;
 class LevelControllerBase;
+class ModalQueue;
 class SkipLevelPanel;
 
 class GameMenuController final : public engine::Component {
@@ -55,6 +57,8 @@ public:
     engine::SceneObject* _skipLevelButtonInitPanel = nullptr;
     AIDifficultyManager* _aiManager = nullptr;
     engine::AudioSource* _buttonClickSound = nullptr;
+    // The game's own popups and the sign-in prompt; none in scenes without them.
+    ModalQueue* _modals = nullptr;
 
     // ----- handlers bound to the panels
     void StartLevel();
@@ -105,6 +109,7 @@ protected:
 
 private:
     void ShowEndPanelWithDelay();
+    void ShowInitPanels(GameState state);
     void StartHold(void (GameMenuController::*jump)());
     void StopHold();
 

@@ -36,7 +36,7 @@ void GameModeSelector::OnLevelChange() {
     if (!settings.HasKey(Constants::LevelUnlockedPref) && IsFeatureAvailable() &&
         _levelController->IsLevelWithAdditionalNodes()) {
         settings.SetInt(Constants::LevelUnlockedPref, _levelController->GetActualLevelId());
-        SetShown(_popup, true);
+        ShowPopup(ModalQueue::Kind::DualStartUnlocked);
     }
     if (!IsFeatureAvailable()) {
         _selectedGameMode = 0;
@@ -56,7 +56,10 @@ void GameModeSelector::ToggleGameModeConfirmed(bool restartRequired) {
     Flip(Constants::GameModePreffered, _selectedGameMode);
     DisplayButton();
     if (restartRequired) {
+        // The restart applies the stored mode itself; applying it again would give the extra
+        // start nodes a second conquer animation.
         _levelController->RestartLevel();
+        return;
     }
     if (_selectedGameMode == 1) {
         _levelController->SetDualMode();

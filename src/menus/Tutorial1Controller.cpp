@@ -7,10 +7,7 @@ namespace tarvelle {
 
 void Tutorial1Controller::Init(LevelController* levelController, InputController* inputController,
                                RandomTargetAi* aiPlayer, const std::vector<NodeController*>& nodes) {
-    if (aiPlayer != nullptr) {
-        aiPlayer->Disabled = true;
-    }
-    StoreArguments(levelController, inputController, nodes);
+    TutorialControllerBase::Init(levelController, inputController, aiPlayer, nodes);
     _orderingNode = NodeAt(1);
     if (_orderingNode != nullptr) {
         _orderingNode->SetUnitsCount(PlayerUnits);
@@ -20,7 +17,10 @@ void Tutorial1Controller::Init(LevelController* levelController, InputController
         target->BlockSpawn();
         target->SetShields(TargetShields);
     }
-    _hintProgress = 0;
+}
+
+void Tutorial1Controller::SetHoldFlag(RandomTargetAi& ai) {
+    ai.Disabled = true;
 }
 
 void Tutorial1Controller::ReactOnGameStateChange() {

@@ -13,10 +13,11 @@ public:
     static constexpr std::int32_t TargetShields = 3;
 
     void Init(LevelController* levelController, InputController* inputController, RandomTargetAi* aiPlayer,
-              const std::vector<NodeController*>& nodes);
+              const std::vector<NodeController*>& nodes) override;
     void ReactOnGameStateChange() override;
 
 protected:
+    void SetHoldFlag(RandomTargetAi& ai) override;
     void Update() override;
 
 private:

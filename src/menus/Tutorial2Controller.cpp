@@ -7,10 +7,7 @@ namespace tarvelle {
 
 void Tutorial2Controller::Init(LevelController* levelController, InputController* inputController,
                                RandomTargetAi* aiPlayer, const std::vector<NodeController*>& nodes) {
-    if (aiPlayer != nullptr) {
-        aiPlayer->Disabled = true;
-    }
-    StoreArguments(levelController, inputController, nodes);
+    TutorialControllerBase::Init(levelController, inputController, aiPlayer, nodes);
     if (NodeController* start = NodeWithId(0)) {
         _subscriptions.push_back(start->OnTargetChange.Connect([this](NodeController& n) {
             if (!Leaving()) {
@@ -41,6 +38,10 @@ void Tutorial2Controller::Init(LevelController* levelController, InputController
         enemy->BlockSpawn();
         enemy->SetShields(EnemyShields);
     }
+}
+
+void Tutorial2Controller::SetHoldFlag(RandomTargetAi& ai) {
+    ai.Disabled = true;
 }
 
 void Tutorial2Controller::HideFirstHint(NodeController& node) {

@@ -15,12 +15,15 @@ public:
     static constexpr std::int32_t EnemyShields = 4;
 
     void Init(LevelController* levelController, InputController* inputController, RandomTargetAi* aiPlayer,
-              const std::vector<NodeController*>& nodes);
+              const std::vector<NodeController*>& nodes) override;
     void ReactOnGameStateChange() override;
     void HideFirstHint(NodeController& node);
     // On every conquest of node id 1, whoever takes it.
     void ShowSecondHint(NodeController& node);
     void HideSecondHint(NodeController& node);
+
+protected:
+    void SetHoldFlag(RandomTargetAi& ai) override;
 };
 
 } // namespace tarvelle

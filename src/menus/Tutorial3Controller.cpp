@@ -9,11 +9,7 @@ namespace tarvelle {
 
 void Tutorial3Controller::Init(LevelController* levelController, InputController* inputController,
                                RandomTargetAi* aiPlayer, const std::vector<NodeController*>& nodes) {
-    _aiPlayer = aiPlayer;
-    if (_aiPlayer != nullptr) {
-        _aiPlayer->Blocked = true;
-    }
-    StoreArguments(levelController, inputController, nodes);
+    TutorialControllerBase::Init(levelController, inputController, aiPlayer, nodes);
     if (_levelController != nullptr) {
         _subscriptions.push_back(_levelController->OnNodeOwneChange.Connect([this](NodeController& n) {
             if (!Leaving()) {
@@ -25,6 +21,17 @@ void Tutorial3Controller::Init(LevelController* levelController, InputController
         slowed->SlowSpawn();
     }
     _orderingNode = NodeAt(0);
+    if (_orderingNode != nullptr) {
+        _subscriptions.push_back(_orderingNode->OnTargetChange.Connect([this](NodeController& n) {
+            if (!Leaving()) {
+                OnOrderingNodeTargetChange(n);
+            }
+        }));
+    }
+}
+
+void Tutorial3Controller::SetHoldFlag(RandomTargetAi& ai) {
+    ai.Blocked = true;
 }
 
 void Tutorial3Controller::Update() {
@@ -37,10 +44,26 @@ void Tutorial3Controller::Update() {
     }
 }
 
+void Tutorial3Controller::OnOrderingNodeTargetChange(NodeController& node) {
+    const bool playersOrder = node.Target() != nullptr && node.Player() != nullptr && node.Player()->ID == 0;
+    if (_doubleTapStep == DoubleTapStep::Waiting && playersOrder && State() != GameState::Ended) {
+        _doubleTapStep = DoubleTapStep::Shown;
+        ActivateHint(DoubleTapHint);
+    } else if (_doubleTapStep == DoubleTapStep::Shown && node.Target() == nullptr) {
+        EndDoubleTapHint();
+    }
+}
+
+void Tutorial3Controller::EndDoubleTapHint() {
+    _doubleTapStep = DoubleTapStep::Done;
+    DeactivateHint(DoubleTapHint);
+}
+
 void Tutorial3Controller::OnNodeOwnerChange(NodeController& node) {
     DeactivateHint(0);
     if (!_playerConqueredFirstNode) {
         if (node.Id() == ReleasingNodeId && _aiPlayer != nullptr) {
+            _opponentReleased = true;
             _aiPlayer->Blocked = false;
         }
         _playerConqueredFirstNode = true;
@@ -53,6 +76,9 @@ void Tutorial3Controller::OnNodeOwnerChange(NodeController& node) {
 }
 
 void Tutorial3Controller::ReactOnGameStateChange() {
+    if (State() == GameState::Ended) {
+        EndDoubleTapHint();
+    }
     ShowPanelInStartedAndEnded();
 }
 

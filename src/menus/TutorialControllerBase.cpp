@@ -1,9 +1,11 @@
 #include "menus/TutorialControllerBase.h"
 
+#include "ai/RandomTargetAi.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
+#include "match/PlayerController.h"
 
 #include <string>
 
@@ -23,11 +25,11 @@ void TutorialControllerBase::DeactivateHint(int index) {
     }
 }
 
-void TutorialControllerBase::StoreArguments(LevelController* levelController,
-                                            InputController* inputController,
-                                            const std::vector<NodeController*>& nodes) {
+void TutorialControllerBase::Init(LevelController* levelController, InputController* inputController,
+                                  RandomTargetAi* aiPlayer, const std::vector<NodeController*>& nodes) {
     _levelController = levelController;
     _inputController = inputController;
+    _aiPlayer = aiPlayer;
     _nodes = nodes;
     _hintProgress = 0;
     if (_levelController != nullptr) {
@@ -38,6 +40,24 @@ void TutorialControllerBase::StoreArguments(LevelController* levelController,
         });
     }
     _initialized = true;
+    HoldBackOpponent();
+}
+
+void TutorialControllerBase::HoldBackOpponent() {
+    if (_aiPlayer == nullptr || Leaving() || !HoldsOpponentBack()) {
+        return;
+    }
+    SetHoldFlag(*_aiPlayer);
+    // Its last plan may already have given its nodes targets, which they would follow unheld.
+    const PlayerController* held = _aiPlayer->Object().GetComponent<PlayerController>();
+    if (held == nullptr) {
+        return;
+    }
+    for (NodeController* node : _nodes) {
+        if (node != nullptr && node->Player() == held && node->Target() != nullptr) {
+            node->ClearTarget();
+        }
+    }
 }
 
 NodeController* TutorialControllerBase::NodeAt(std::size_t index) const {

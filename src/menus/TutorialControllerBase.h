@@ -1,5 +1,5 @@
-// What the tutorials of levels 1 to 3 share: the panel and hints they show and hide, the arguments
-// the match controller hands them, and how they find the nodes they name.
+// What the tutorials of levels 1 to 3 share: the set-up the match controller calls, the panel and
+// hints they show and hide, the computer player they hold back, and how they find the nodes they name.
 #pragma once
 
 #include "engine/Component.h"
@@ -23,6 +23,15 @@ public:
     // ----- set when the scene is built
     engine::SceneObject* _tutorialPanel = nullptr;
     std::vector<engine::SceneObject*> _hintsGo;
+    // The ID of the player whose computer opponent the match hands to Init to be held back.
+    std::int32_t _opponentId = 0;
+
+    // Takes the match's arguments and prepares the level; called right after the tutorial is made.
+    virtual void Init(LevelController* levelController, InputController* inputController,
+                      RandomTargetAi* aiPlayer, const std::vector<NodeController*>& nodes);
+    // Holds the computer player back again (the match re-initialises its players after every
+    // player selection and level change) and clears its standing targets: held back means idle.
+    void HoldBackOpponent();
 
     // An index beyond the hints does nothing.
     void ActivateHint(int index);
@@ -33,9 +42,9 @@ public:
     [[nodiscard]] bool Initialized() const { return _initialized; }
 
 protected:
-    // Stores the arguments and subscribes ReactOnGameStateChange to the match state.
-    void StoreArguments(LevelController* levelController, InputController* inputController,
-                        const std::vector<NodeController*>& nodes);
+    // Whether the computer player is still to be held back, and the flag that holds it.
+    [[nodiscard]] virtual bool HoldsOpponentBack() const { return true; }
+    virtual void SetHoldFlag(RandomTargetAi& ai) = 0;
     // Node [index] of the builder's order. A level without it leaves the step that needs it out,
     // with a warning: the packaged levels are laid out for their tutorial, other records may not be.
     [[nodiscard]] NodeController* NodeAt(std::size_t index) const;

@@ -8,6 +8,7 @@
 #include "engine/Text.h"
 #include "menus/BonusNodeSelector.h"
 #include "menus/BonusNodeTutorialPanel.h"
+#include "menus/ModalQueue.h"
 #include "menus/ColorSelector.h"
 #include "menus/GameMenuController.h"
 #include "menus/GameModeSelector.h"
@@ -363,8 +364,11 @@ struct SelectorBuilder {
 void BuildSelectorPanels(Engine& engine, GameMenuController& menu, SceneReferences& refs) {
     SceneObject& canvas = menu.Object();
     SelectorBuilder builder{engine, menu, canvas};
-    // Below the popups, so the unlock popup of level 15 is read before the explanation.
-    refs.bonusNodeTutorialPanel.Set(builder.BonusExplanation());
+    // The popups and the explanation come one at a time: the unlock popup of level 15 first.
+    auto& modals = canvas.AddComponent<ModalQueue>();
+    BonusNodeTutorialPanel& explanation = builder.BonusExplanation();
+    explanation._modals = &modals;
+    refs.bonusNodeTutorialPanel.Set(explanation);
 
     // On the fragment the init and pause panels share, so the switches show in both.
     SceneObject& dock =
@@ -375,6 +379,8 @@ void BuildSelectorPanels(Engine& engine, GameMenuController& menu, SceneReferenc
 
     auto& modes = canvas.AddComponent<GameModeSelector>();
     auto& bonus = canvas.AddComponent<BonusNodeSelector>();
+    modes._modals = &modals;
+    bonus._modals = &modals;
     builder.ModeSwitch(dock, layout, modes);
     builder.BonusSwitch(dock, layout, bonus);
     builder.ColorButtons(dock, layout, refs.colorSelector.Get());
@@ -382,9 +388,12 @@ void BuildSelectorPanels(Engine& engine, GameMenuController& menu, SceneReferenc
     refs.bonusNodeSelector.Set(bonus);
     refs.sliderDisplay.Set(builder.SpeedPercent(*menu._gameSpeedSlider));
 
-    // The back key may ask to quit while a popup of these is open: the question comes on top.
+    // The back key may ask to quit while a popup of these is open: the popup steps aside for the
+    // question and comes back after it.
     menu._quitGamePanel->SetAsLastSibling();
     menu._networkNotReachablePanel->SetAsLastSibling();
+    modals._overriding = {menu._quitGamePanel, menu._networkNotReachablePanel};
+    menu._modals = &modals;
 }
 
 } // namespace tarvelle

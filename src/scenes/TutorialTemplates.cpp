@@ -13,7 +13,6 @@
 #include "menus/Tutorial2Controller.h"
 #include "menus/Tutorial3Controller.h"
 #include "menus/TutorialHintCard.h"
-#include "menus/TutorialHintFollowUp.h"
 #include "menus/TutorialPointer.h"
 #include "menus/TutorialTexts.h"
 #include "scenes/PanelKit.h"
@@ -75,8 +74,6 @@ struct HintSpec {
     std::size_t title = 0;
     std::size_t detail = 1;
     bool shownByTemplate = false;
-    // The hint whose removal this one waits for; none for a hint the controller shows.
-    std::optional<std::size_t> after;
 };
 
 std::optional<Vector3> PositionOf(const std::vector<NodeController*>& nodes, NodeName name) {
@@ -191,15 +188,8 @@ const std::string& TextAt(const std::vector<std::string>& texts, std::size_t ind
 }
 
 SceneObject& AddHint(Engine& engine, SceneObject& panel, std::size_t index, const HintSpec& spec,
-                     const std::vector<std::string>& texts, const std::vector<SceneObject*>& earlier) {
+                     const std::vector<std::string>& texts) {
     SceneObject& hint = engine.CreateObject("Hint " + std::to_string(index), &panel);
-    SceneObject* content = &hint;
-    if (spec.after && *spec.after < earlier.size()) {
-        content = &engine.CreateObject("Content", &hint);
-        auto& followUp = hint.AddComponent<TutorialHintFollowUp>();
-        followUp._earlierHint = earlier[*spec.after];
-        followUp._content = content;
-    }
     const std::optional<std::vector<Vector3>> places = PlacesOf(spec.nodes);
     Vector3 anchor;
     if (places && !places->empty()) {
@@ -209,9 +199,9 @@ SceneObject& AddHint(Engine& engine, SceneObject& panel, std::size_t index, cons
         }
         // Under the nodes the hint is about, centred on the level as the camera frames it.
         anchor = {LevelCentreX(), lowest - CardBelowNodes, 0.0f};
-        AddGesture(engine, *content, spec.gesture, *places);
+        AddGesture(engine, hint, spec.gesture, *places);
     }
-    AddCard(engine, *content, anchor, TextAt(texts, spec.title), TextAt(texts, spec.detail));
+    AddCard(engine, hint, anchor, TextAt(texts, spec.title), TextAt(texts, spec.detail));
     hint.SetActive(spec.shownByTemplate);
     return hint;
 }
@@ -227,17 +217,18 @@ const TutorialTexts& RequireTexts() {
 
 template <typename Tutorial>
 Engine::Template TutorialTemplate(const char* name, std::vector<std::string> TutorialTexts::*level,
-                                  std::vector<HintSpec> hints) {
-    return [name, level, hints = std::move(hints)](Engine& engine) -> SceneObject& {
+                                  std::int32_t opponentId, std::vector<HintSpec> hints) {
+    return [name, level, opponentId, hints = std::move(hints)](Engine& engine) -> SceneObject& {
         const std::vector<std::string>& texts = RequireTexts().*level;
         SceneObject& tutorial = engine.CreateObject(name);
         auto& controller = tutorial.AddComponent<Tutorial>();
+        controller._opponentId = opponentId;
         SceneObject& panel = engine.CreateObject("Tutorial Panel", &tutorial);
         // Shown by the controller once the match runs.
         panel.SetActive(false);
         controller._tutorialPanel = &panel;
         for (std::size_t i = 0; i < hints.size(); ++i) {
-            controller._hintsGo.push_back(&AddHint(engine, panel, i, hints[i], texts, controller._hintsGo));
+            controller._hintsGo.push_back(&AddHint(engine, panel, i, hints[i], texts));
         }
         return tutorial;
     };
@@ -258,15 +249,15 @@ TutorialTexts& MakeTutorialTexts(Engine& engine) {
 std::vector<Engine::Template> TutorialTemplates() {
     using Gesture = TutorialPointer::Gesture;
     return {
-        TutorialTemplate<Tutorial1Controller>("Tutorial 1", &TutorialTexts::Level1,
-                                              {{Gesture::Drag, {At(1), At(0)}, 0, 1, false, std::nullopt}}),
+        TutorialTemplate<Tutorial1Controller>("Tutorial 1", &TutorialTexts::Level1, 1,
+                                              {{Gesture::Drag, {At(1), At(0)}, 0, 1, false}}),
         TutorialTemplate<Tutorial2Controller>(
-            "Tutorial 2", &TutorialTexts::Level2,
-            {{Gesture::Drag, {WithId(0), WithId(1)}, 0, 1, false, std::nullopt},
-             {Gesture::Drag, {WithId(0), WithId(1), At(2)}, 2, 3, false, std::nullopt}}),
-        TutorialTemplate<Tutorial3Controller>("Tutorial 3", &TutorialTexts::Level3,
-                                              {{Gesture::Drag, {At(0), WithId(1)}, 0, 1, true, std::nullopt},
-                                               {Gesture::DoubleTap, {At(0)}, 2, 3, true, 0}}),
+            "Tutorial 2", &TutorialTexts::Level2, 2,
+            {{Gesture::Drag, {WithId(0), WithId(1)}, 0, 1, false},
+             {Gesture::Drag, {WithId(0), WithId(1), At(2)}, 2, 3, false}}),
+        TutorialTemplate<Tutorial3Controller>("Tutorial 3", &TutorialTexts::Level3, 2,
+                                              {{Gesture::Drag, {At(0), WithId(1)}, 0, 1, true},
+                                               {Gesture::DoubleTap, {At(0)}, 2, 3, false}}),
     };
 }
 

@@ -1,4 +1,5 @@
 #include "input/InputFixture.h"
+#include "match/LevelController.h"
 #include "menus/ColorSelector.h"
 #include "scenes/PanelKit.h"
 
@@ -238,33 +239,66 @@ TEST_F(PathDragTest, PressesAreIgnoredWhileTheMatchIsPausedOverOrInAnAdPause) {
     }
 }
 
-TEST_F(PathDragTest, AReleaseWhileBlockedIsLostAndTheDragGoesOnAfterwards) {
-    match.Controller().PlayLevel();
+// A drag along A, B and D cut off before its release: a pause (then Resume), the end of the match
+// (then Replay) or a restart from the pause panel. The press ends there and gives no order; the
+// next drag A to F gives A its target and nothing else (the old path would have come back as
+// B to D and D to A, a node that is not D's neighbour).
+TEST_F(PathDragTest, APressCutOffByAPauseTheEndOrARestartEndsWithoutOrders) {
+    struct Case {
+        const char* name;
+        void (*cut)(LevelController&);
+        void (*after)(LevelController&);
+    };
+    const Case cases[] = {
+        {"pause, resume", [](LevelController& c) { c.PauseGame(); }, [](LevelController& c) { c.ContinueGame(); }},
+        {"end, replay", [](LevelController& c) { c.SetGameState(GameState::Ended); },
+         [](LevelController& c) { c.RestartLevel(); }},
+        {"pause, restart", [](LevelController& c) { c.PauseGame(); }, [](LevelController& c) { c.RestartLevel(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        match.Controller().RestartLevel();
+        match.Controller().PlayLevel();
+        targetSetCount = 0;
+        Press(At(A));
+        Move(At(B));
+        Move(At(D));
+        ASSERT_EQ(PathInput().NodesPath().size(), 3u);
+        c.cut(match.Controller());
+        match.Step();
+        EXPECT_FALSE(PathInput().MouseButtonDown) << "the press ends when input is blocked";
+        EXPECT_TRUE(PathInput().NodesPath().empty());
+        Release(At(D));
+        c.after(match.Controller());
+        Move(At(H));
+        Move(At(E));
+        for (const engine::LineRenderer* mark : PathInput().DragLineMarks()) {
+            EXPECT_FALSE(mark->IsVisible()) << "no mark follows a pointer with no button down";
+        }
+        Drag({At(A), At(A, {0.0f, 2.0f}), At(F)});
+        EXPECT_EQ(TargetOf(A), NodePtr(F));
+        EXPECT_EQ(TargetOf(B), nullptr);
+        EXPECT_EQ(TargetOf(D), nullptr);
+        EXPECT_EQ(targetSetCount, 1);
+        EXPECT_EQ(State(), GameState::Started);
+    }
+}
+
+// A press still held when a new one comes (its release never arrived) gives way to it.
+TEST_F(PathDragTest, ANewPressStartsAFreshPath) {
     Press(At(A));
-    Move(At(A, {0.0f, 2.0f}));
-    match.Controller().PauseGame();
-    Release(At(F));
-    EXPECT_TRUE(PathInput().MouseButtonDown);
-    EXPECT_EQ(TargetOf(A), nullptr);
-    // While blocked the drag does not follow the pointer.
     Move(At(B));
-    EXPECT_EQ(PathInput().NodesPath(), (std::vector<NodeController*>{NodePtr(A)}));
-    match.Controller().ContinueGame();
-    Move(At(F));
-    EXPECT_EQ(PathInput()._targetNode, NodePtr(F));
-    Release(At(F));
-    EXPECT_FALSE(PathInput().MouseButtonDown);
-    EXPECT_EQ(TargetOf(A), NodePtr(F));
-    EXPECT_EQ(targetSetCount, 1);
+    match.engine->GetInput().PressPointer(ScreenOf(At(D)));
+    match.Step();
+    EXPECT_EQ(PathInput().NodesPath(), (std::vector<NodeController*>{NodePtr(D)}));
+    Release(At(D));
+    EXPECT_EQ(TargetOf(A), nullptr);
 }
 
 TEST_F(PathDragTest, ALevelChangeEndsAPressHeldFromTheOldLevel) {
     match.Controller().PlayLevel();
     Press(At(A));
     Move(At(A, {0.0f, 2.0f}));
-    match.Controller().SetGameState(GameState::Ended);
-    Release(At(F)); // lost: the match is over
-    ASSERT_TRUE(PathInput().MouseButtonDown);
     match.Controller().PlayNextLevel();
     ASSERT_EQ(match.Controller().GetActualLevelId(), 6);
     // The old level's nodes are gone after this frame; the held press must not reach them.

@@ -1,4 +1,5 @@
 #include "input/InputFixture.h"
+#include "match/LevelController.h"
 #include "scenes/PanelKit.h"
 
 #include <gtest/gtest.h>
@@ -97,26 +98,41 @@ TEST_F(SimpleDragTest, PressesAreIgnoredWhileTheMatchIsPausedOverOrInAnAdPause) 
     }
 }
 
-TEST_F(SimpleDragTest, AReleaseWhileBlockedIsLostUntilTheMatchGoesOn) {
-    match.Controller().PlayLevel();
-    Press(At(A));
-    Move(At(F));
-    match.Controller().PauseGame();
-    Release(At(F));
-    EXPECT_TRUE(SimpleInput().MouseButtonDown);
-    EXPECT_EQ(TargetOf(A), nullptr);
-    match.Controller().ContinueGame();
-    Release(At(F));
-    EXPECT_EQ(TargetOf(A), NodePtr(F));
+// A press cut off by a pause (then Resume) or the end of the match (then Replay) ends there: the
+// line goes, and a later release gives no order.
+TEST_F(SimpleDragTest, APressCutOffByAPauseOrTheEndEndsWithoutAnOrder) {
+    struct Case {
+        const char* name;
+        void (*cut)(LevelController&);
+        void (*after)(LevelController&);
+    };
+    const Case cases[] = {
+        {"pause, resume", [](LevelController& c) { c.PauseGame(); }, [](LevelController& c) { c.ContinueGame(); }},
+        {"end, replay", [](LevelController& c) { c.SetGameState(GameState::Ended); },
+         [](LevelController& c) { c.RestartLevel(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        match.Controller().RestartLevel();
+        match.Controller().PlayLevel();
+        Press(At(A));
+        Move(At(F));
+        ASSERT_TRUE(Line().IsVisible());
+        c.cut(match.Controller());
+        Release(At(F));
+        c.after(match.Controller());
+        Move(At(F, {0.2f, 0.0f}));
+        EXPECT_FALSE(SimpleInput().MouseButtonDown);
+        EXPECT_FALSE(Line().IsVisible());
+        Release(At(F));
+        EXPECT_EQ(TargetOf(A), nullptr);
+    }
 }
 
 TEST_F(SimpleDragTest, ALevelChangeEndsAPressHeldFromTheOldLevel) {
     match.Controller().PlayLevel();
     Press(At(A));
     Move(At(F));
-    match.Controller().SetGameState(GameState::Ended);
-    Release(At(F));
-    ASSERT_TRUE(SimpleInput().MouseButtonDown);
     match.Controller().PlayNextLevel();
     match.Step(3);
     EXPECT_FALSE(SimpleInput().MouseButtonDown);

@@ -8,6 +8,7 @@
 #include "menus/GameModeSelector.h"
 #include "menus/MenuTestSupport.h"
 #include "menus/SliderDisplayScript.h"
+#include "presentation/NodeConquerAnimDestruct.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -78,6 +79,13 @@ protected:
     // Units no match start gives: a restart puts the node back to its record.
     void MarkHumanStartNode() { match->Node(0).SetUnitsCount(37); }
     [[nodiscard]] bool Restarted() const { return match->Node(0).UnitsCount() != 37; }
+    [[nodiscard]] int ConquerAnimations() const {
+        int shown = 0;
+        for (const NodeConquerAnimDestruct* anim : match->engine->FindObjectsOfType<NodeConquerAnimDestruct>(true)) {
+            shown += anim->Object().ActiveInHierarchy() ? 1 : 0;
+        }
+        return shown;
+    }
 
     std::unique_ptr<MatchFixture> match;
 };
@@ -157,9 +165,10 @@ TEST_F(FeatureSelectorsTest, TheQuitQuestionAskedOverAnUnlockPopupTakesThePresse
     match->engine->GetInput().PressBackKey();
     match->Step();
     ASSERT_TRUE(Shown("Quit Game Panel"));
+    EXPECT_FALSE(Shown("Dual Start Unlocked Popup")) << "it steps aside for the question";
     Press("QuitNoButton");
     EXPECT_FALSE(Shown("Quit Game Panel"));
-    EXPECT_TRUE(Shown("Dual Start Unlocked Popup"));
+    EXPECT_TRUE(Shown("Dual Start Unlocked Popup")) << "and comes back after it";
 }
 
 TEST_F(FeatureSelectorsTest, ALevelWithoutExtraStartNodesForcesSingleStartOnEnteringIt) {
@@ -212,12 +221,15 @@ TEST_F(FeatureSelectorsTest, SwitchingTheStartModeBeforeTheStartAppliesAtOnceAnd
     EXPECT_TRUE(Shown("Init Panel"));
     EXPECT_FALSE(Shown("Pause Panel"));
 
-    // And back to dual through a restart: the restart itself applies the stored mode.
+    // And back to dual through a restart: the restart itself applies the stored mode, once.
     StartAndPause();
+    match->RunGameSeconds(3.0); // the earlier start animation is over
+    ASSERT_EQ(ConquerAnimations(), 0);
     Press("GameModeToggle");
     Press("GameModeConfirmYesButton");
     EXPECT_TRUE(DualApplied());
     EXPECT_EQ(State(), GameState::Init);
+    EXPECT_EQ(ConquerAnimations(), 1) << "one start animation on the player's extra start node";
 }
 
 // ----- bonus nodes
@@ -230,11 +242,14 @@ TEST_F(FeatureSelectorsTest, EveryLevelChangeOntoLevel15AnnouncesBonusNodesAndLo
         match->Controller().PlayNextLevel();
         match->Step();
         EXPECT_TRUE(Shown("Bonus Nodes Unlocked Popup"));
+        EXPECT_FALSE(Shown("Bonus Node Tutorial Panel")) << "one popup at a time";
         EXPECT_TRUE(Shown("BonusNodesToggle"));
         Press("BonusNodesPopupOkButton");
         EXPECT_FALSE(Shown("Bonus Nodes Unlocked Popup"));
-        // Beneath it, level 15 explains its bonus.
+        // Then level 15 explains its bonus.
+        EXPECT_TRUE(Shown("Bonus Node Tutorial Panel"));
         Press("BonusTutorialCloseButton");
+        EXPECT_FALSE(Shown("Bonus Node Tutorial Panel"));
         if (entry == 0) {
             Press("BonusNodesToggle");
             EXPECT_EQ(Setting(Constants::BonusNodeActivationPreffered), 1);
@@ -436,16 +451,18 @@ TEST_F(FeatureSelectorsTest, TheBonusExplanationShowsOnLevels15And20And25Only) {
         match->Controller().PlayNextLevel();
         match->Step();
         ASSERT_EQ(match->Controller().GetActualLevelId(), c.level);
+        // The popup of level 15 comes first; the explanation follows once it is closed.
+        if (c.level == 15) {
+            EXPECT_FALSE(Shown("Bonus Node Tutorial Panel"));
+            Press("BonusNodesPopupOkButton");
+        }
         EXPECT_EQ(Shown("Bonus Node Tutorial Panel"), c.title != nullptr);
         if (c.title != nullptr) {
             const auto* title =
                 W("Bonus Node Tutorial Panel").GetComponentsInChildren<engine::Text>(true).front();
             EXPECT_EQ(title->text, c.title);
             EXPECT_NE(W("Bonus Icon").GetComponent<engine::Image>()->sprite, nullptr);
-            // The popup of level 15 lies over the explanation; the player reads it first.
-            if (Shown("Bonus Nodes Unlocked Popup")) {
-                Press("BonusNodesPopupOkButton");
-            }
+            EXPECT_FALSE(Shown("Bonus Nodes Unlocked Popup"));
             Press("BonusTutorialCloseButton");
             EXPECT_FALSE(Shown("Bonus Node Tutorial Panel"));
         }

@@ -189,9 +189,10 @@ TEST_F(TutorialTest, TheHintsStepAsideWhenTheMatchEnds) {
     }
 }
 
-// The player selection after a level's set-up re-initialises the computer players and so clears
-// the tutorial's hold; a restart makes the tutorial after that, so the hold lasts the match.
-TEST_F(TutorialTest, TheHoldOnTheComputerPlayerLastsOnlyForARestartedMatch) {
+// The player selection after a level's set-up and the level change event re-initialise the
+// computer players; the tutorial holds its opponent back after them on every path, and the held
+// opponent gives no orders: its nodes have no targets and it takes nothing while the match runs.
+TEST_F(TutorialTest, TheHoldOnTheComputerPlayerLastsOnEveryPathAndLeavesItIdle) {
     struct Case {
         std::int32_t level;
         std::int32_t player;
@@ -200,17 +201,45 @@ TEST_F(TutorialTest, TheHoldOnTheComputerPlayerLastsOnlyForARestartedMatch) {
     const Case cases[] = {{1, 1, &RandomTargetAi::Disabled},
                           {2, 2, &RandomTargetAi::Disabled},
                           {3, 2, &RandomTargetAi::Blocked}};
+    enum class Path { FirstOpen, LevelChange, Restart };
     for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        MatchFixture fresh;
-        OpenOn(fresh, c.level, true);
-        RandomTargetAi& ai = *fresh.Player(c.player).Object().GetComponent<RandomTargetAi>();
-        EXPECT_FALSE(ai.*c.flag);
-        fresh.Controller().RestartLevel();
-        EXPECT_TRUE(ai.*c.flag);
-        fresh.Controller().PlayLevel();
-        fresh.RunGameSeconds(1.0);
-        EXPECT_TRUE(ai.*c.flag) << "it holds while the match runs";
+        for (const Path path : {Path::FirstOpen, Path::LevelChange, Path::Restart}) {
+            SCOPED_TRACE("level " + std::to_string(c.level) + ", path " + std::to_string(static_cast<int>(path)));
+            MatchFixture fresh;
+            if (path == Path::LevelChange) {
+                // From the neighbouring tutorial level onto this one.
+                OpenOn(fresh, c.level == 1 ? 2 : c.level - 1, true);
+                if (c.level == 1) {
+                    fresh.Controller().PlayPreviousLevel();
+                } else {
+                    fresh.Controller().PlayNextLevel();
+                }
+                fresh.Step();
+                ASSERT_EQ(fresh.Controller().GetActualLevelId(), c.level);
+            } else {
+                OpenOn(fresh, c.level, true);
+                if (path == Path::Restart) {
+                    fresh.Controller().RestartLevel();
+                }
+            }
+            RandomTargetAi& ai = *fresh.Player(c.player).Object().GetComponent<RandomTargetAi>();
+            EXPECT_TRUE(ai.*c.flag);
+            std::vector<std::int32_t> held;
+            for (const NodeController* node : fresh.Controller().Graph().Nodes) {
+                if (node->Player() == &fresh.Player(c.player)) {
+                    held.push_back(node->Id());
+                    EXPECT_EQ(node->Target(), nullptr) << node->ToString() << " keeps a standing order";
+                }
+            }
+            fresh.Controller().PlayLevel();
+            fresh.RunGameSeconds(12.0);
+            EXPECT_TRUE(ai.*c.flag) << "it holds while the match runs";
+            std::size_t owned = 0;
+            for (const NodeController* node : fresh.Controller().Graph().Nodes) {
+                owned += node->Player() == &fresh.Player(c.player) ? 1 : 0;
+            }
+            EXPECT_EQ(owned, held.size()) << "the held opponent took no node";
+        }
     }
 }
 
@@ -284,12 +313,56 @@ TEST_F(TutorialTest, LevelThreeSlowsWhatTheComputerTakesAndNotWhatThePlayerTakes
 TEST_F(TutorialTest, LevelThreeHidesItsFirstHintWithNodeZerosFirstOrderInAnyState) {
     Open(3);
     EXPECT_TRUE(HintOn(0)) << "shown by the template";
-    EXPECT_TRUE(HintOn(1)) << "the follow-up waits inside its own hint";
     At(0).SetTarget(&match.Node(1));
     match.Step();
     EXPECT_EQ(match.Controller().GetGameState(), GameState::Init);
     EXPECT_FALSE(HintOn(0));
     EXPECT_EQ(Tutorial().HintProgress(), 1);
+}
+
+// The double tap is taught once the player has an order to stop: it waits for the player's first
+// order (not for a computer's conquest that hid the first hint), and goes once that order is
+// cleared, for good, or when the match ends.
+TEST_F(TutorialTest, LevelThreesDoubleTapHintComesWithThePlayersFirstOrderAndGoesWithIt) {
+    const auto doubleTapSeen = [this] {
+        const auto* finger = Tutorial()._hintsGo.at(1)->GetComponentInChildren<TutorialPointer>(true);
+        return PanelShown() && HintOn(1) && finger != nullptr && finger->Object().ActiveInHierarchy();
+    };
+    Open(3);
+    match.Controller().RestartLevel();
+    match.Controller().PlayLevel();
+    match.Step();
+    EXPECT_FALSE(doubleTapSeen()) << "no order yet";
+    // The computer takes a free node before the player gave any order.
+    Conquer(match.Node(2), match.Node(5));
+    match.Node(2).ClearTarget();
+    match.Step();
+    EXPECT_FALSE(HintOn(0));
+    EXPECT_FALSE(doubleTapSeen()) << "the computer's conquest is no order of the player's";
+
+    At(0).SetTarget(&match.Node(1));
+    match.Step();
+    EXPECT_TRUE(doubleTapSeen());
+    At(0).SetTarget(&match.Node(3));
+    match.Step();
+    EXPECT_TRUE(doubleTapSeen()) << "a new order keeps it";
+    At(0).SetTarget(nullptr);
+    match.Step();
+    EXPECT_FALSE(doubleTapSeen()) << "the order was stopped";
+    At(0).SetTarget(&match.Node(1));
+    match.Step();
+    EXPECT_FALSE(doubleTapSeen()) << "it does not come again";
+
+    MatchFixture ending;
+    OpenOn(ending, 3);
+    ending.Controller().PlayLevel();
+    ending.Node(0).SetTarget(&ending.Node(1));
+    ending.Step();
+    auto& tutorial = *ending.Controller().TutorialObject()->GetComponentInChildren<TutorialControllerBase>(true);
+    ASSERT_TRUE(tutorial._hintsGo.at(1)->ActiveSelf());
+    ending.Controller().SetGameState(GameState::Ended);
+    ending.Step();
+    EXPECT_FALSE(tutorial._hintsGo.at(1)->ActiveSelf()) << "the end of the match takes it away";
 }
 
 TEST_F(TutorialTest, RestartsLeaveNoSubscriptionOfAnOldTutorialOnNodesOrTheMatch) {

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
+#include "menus/ModalQueue.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +54,18 @@ void LocalGameService::OnDestroy() {
 
 void LocalGameService::Update() {
     _answers.DeliverDue(GetEngine().GetTime().FrameCount());
+    // A prompt waiting in the queue of a scene that was replaced asks the new scene's queue.
+    if (IsSignInPromptShowing() && Screens.signInPrompt != nullptr && !Screens.signInPrompt->ActiveSelf()) {
+        ShowPrompt();
+    }
+}
+
+void LocalGameService::ShowPrompt() {
+    if (ModalQueue* queue = ModalQueue::Find(GetEngine())) {
+        queue->Show(ModalQueue::Kind::SignInPrompt, *Screens.signInPrompt);
+    } else {
+        Screens.signInPrompt->SetActive(true);
+    }
 }
 
 void LocalGameService::Post(std::function<void()> deliver) {
@@ -510,6 +523,17 @@ engine::SceneObject* LocalGameService::ScreenObject(Screen screen) const {
 
 void LocalGameService::SetShowing(Screen screen, bool showing) {
     _showing[static_cast<std::size_t>(screen)] = showing;
+    if (screen == Screen::SignInPrompt && Screens.signInPrompt != nullptr) {
+        // The game's other panels may be up: the prompt takes its turn among them.
+        if (showing) {
+            ShowPrompt();
+        } else if (ModalQueue* queue = ModalQueue::Find(GetEngine())) {
+            queue->Hide(*Screens.signInPrompt);
+        } else {
+            Screens.signInPrompt->SetActive(false);
+        }
+        return;
+    }
     if (engine::SceneObject* object = ScreenObject(screen)) {
         object->SetActive(showing);
     }

@@ -142,6 +142,7 @@ private:
         });
     }
     void AnswerPrompt(SignInStatus status);
+    void ShowPrompt();
     void Persist();
     void DebugLog(const std::string& text) const;
     [[nodiscard]] SavedGameMetadata MetadataOf(const std::string& name, bool open) const;

@@ -48,7 +48,7 @@ constexpr const char* Modals[] = {
 
 // At most this share of what lies behind reaches the eye around a card: white text behind comes
 // out within a few levels of the backdrop's own dark.
-constexpr float MinBackdropCover = 0.95f;
+constexpr float MinBackdropCover = 0.97f;
 // Behind a card nothing at all may show.
 constexpr float MinCardCover = 0.995f;
 

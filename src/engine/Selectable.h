@@ -16,6 +16,10 @@ struct ColorBlock {
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // The colour everything else drawn on a disabled control takes (its label, its icon; their own
+    // alpha is kept and multiplied by this one's), so the whole control reads as off, whatever the
+    // colours of its face and its label.
+    Color disabledContentColor{0.6f, 0.6f, 0.6f, 0.7f};
 };
 
 class Selectable : public Component {
@@ -47,5 +51,10 @@ private:
     bool _held = false;
     bool _pointerInside = false;
 };
+
+// The colour a graphic is drawn in: its own, tinted by the state of the control whose face it is
+// (a face lies on its control's object or below it), or the control's disabled content colour when
+// it lies on a disabled control without being its face. Graphics outside any control keep theirs.
+[[nodiscard]] Color DrawnColor(const Graphic& graphic);
 
 } // namespace tarvelle::engine

@@ -1,5 +1,6 @@
 #include "menus/RateGamePopup.h"
 
+#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "match/Constants.h"
 
@@ -7,7 +8,7 @@ namespace tarvelle {
 
 void RateGamePopup::Show(bool /*showNeverRateBtn*/) {
     Object().SetActive(true);
-    _uiEnabled = false;
+    SetUiEnabled(false);
     if (_enableUi.IsSet()) {
         StopRoutine(_enableUi);
     }
@@ -46,7 +47,14 @@ void RateGamePopup::OnApplicationFocus(bool hasFocus) {
 }
 
 void RateGamePopup::EnableUI() {
-    _uiEnabled = true;
+    SetUiEnabled(true);
+}
+
+void RateGamePopup::SetUiEnabled(bool enabled) {
+    _uiEnabled = enabled;
+    for (engine::Button* button : _buttons) {
+        button->interactable = enabled;
+    }
 }
 
 void RateGamePopup::RememberAnswered() {

@@ -5,12 +5,20 @@
 #include "engine/Component.h"
 #include "engine/Routines.h"
 
+#include <vector>
+
+namespace tarvelle::engine {
+class Button;
+}
+
 namespace tarvelle {
 
 class RateGamePopup final : public engine::Component {
 public:
     // ----- set when the scene is built
     float _blockUISeconds = 2.0f;
+    // The popup's buttons: interactable exactly while they act, so they look off while blocked.
+    std::vector<engine::Button*> _buttons;
 
     // The argument is kept for the scene's bindings; it changes nothing.
     void Show(bool showNeverRateBtn);
@@ -28,6 +36,7 @@ protected:
 
 private:
     void EnableUI();
+    void SetUiEnabled(bool enabled);
     void RememberAnswered();
 
     bool _clickedRateGame = false;

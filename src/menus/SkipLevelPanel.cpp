@@ -1,5 +1,6 @@
 #include "menus/SkipLevelPanel.h"
 
+#include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -129,6 +130,9 @@ void SkipLevelPanel::DisplayBtn() {
     }
     if (_noMoreChargesObj != nullptr) {
         _noMoreChargesObj->SetActive(_remainingSkipCharges == 0);
+    }
+    if (_useChargeBtn != nullptr) {
+        _useChargeBtn->interactable = _remainingSkipCharges > 0;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 namespace tarvelle::engine {
+class Button;
 class SceneObject;
 class Text;
 } // namespace tarvelle::engine
@@ -28,6 +29,9 @@ public:
     engine::SceneObject* _noMoreChargesObj = nullptr;
     engine::Text* _noMoreChargesTxt = nullptr;
     engine::SceneObject* _skipLevelNotAvailablePanel = nullptr;
+    // The use-a-charge button: interactable exactly while a charge remains, so it looks off when
+    // pressing it would do nothing.
+    engine::Button* _useChargeBtn = nullptr;
 
     std::string _prefsDayOfYear = "P_DAYOFYEAR";
     std::string _prefSkipUsed = "P_SKIPCOUNT";

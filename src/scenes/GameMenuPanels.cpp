@@ -223,6 +223,9 @@ struct Builder {
     void QuitAndNetwork() {
         GameMenuController* m = &menu;
         Modal quit = AddModal(engine, canvas, "Quit Game Panel", {560.0f, 300.0f}, "Quit the game?");
+        AddLabel(engine, *quit.card, "Subtitle", Offset({0.0f, 40.0f}, {480.0f, 40.0f}),
+                 "Your unlocked levels are saved.", 28)
+            .color = Palette::MutedText;
         AddButton(
             engine, *quit.card, "QuitYesButton", Offset({-124.0f, -60.0f}, Half), "Quit",
             [m] { m->QuitGame(); }, ButtonLook::Danger);

@@ -52,6 +52,13 @@ Color FaceOf(ButtonLook look) {
     return Palette::Secondary;
 }
 
+// The tint that turns a face of one colour into another (each channel of the target no brighter
+// than the face's).
+Color TintTowards(Color face, Color target) {
+    auto ratio = [](float from, float to) { return from > 0.0f ? std::min(1.0f, to / from) : 1.0f; };
+    return {ratio(face.r, target.r), ratio(face.g, target.g), ratio(face.b, target.b), ratio(face.a, target.a)};
+}
+
 Color TextOn(ButtonLook look) {
     return look == ButtonLook::Primary ? Palette::AccentText : Palette::Text;
 }
@@ -65,9 +72,11 @@ engine::Button& AddButtonBox(engine::Engine& engine, engine::SceneObject& parent
     face.color = FaceOf(look);
     auto& button = object.AddComponent<engine::Button>();
     button.targetGraphic = &face;
-    // Pressed reads as pushed in; disabled fades towards the panel.
+    // Pressed reads as pushed in; disabled turns every look into the same flat slate with a grey
+    // label, so a button that does nothing now never passes for one that acts.
     button.colors.pressedColor = {0.70f, 0.70f, 0.72f, 1.0f};
-    button.colors.disabledColor = {0.55f, 0.58f, 0.64f, 0.35f};
+    button.colors.disabledColor = TintTowards(face.color, Palette::DisabledFace);
+    button.colors.disabledContentColor = Palette::DisabledText;
     if (onClick) {
         button.onClick.Add(std::move(onClick));
     }
@@ -143,6 +152,12 @@ ModalPanel AddModalPanel(engine::Engine& engine, engine::SceneObject& parent, co
                          engine::Vector2 cardSize) {
     engine::SceneObject& root = AddRect(engine, parent, name, Stretch());
     AddDim(engine, root, name + " Dim");
+    // The card's face is lit and slightly translucent; an opaque box of its shape beneath it keeps
+    // whatever lies behind (another panel, the level's numbers) from showing through.
+    auto& backing = AddRect(engine, root, name + " Backing", Centred({0.5f, 0.5f}, cardSize))
+                        .AddComponent<engine::Image>();
+    backing.sprite = ui::RoundedBox(cardSize, PanelRadius, ui::BoxStyle::Button);
+    backing.color = Palette::CardBacking;
     engine::SceneObject& card = AddPanel(engine, root, name + " Card", Centred({0.5f, 0.5f}, cardSize));
     card.SetActive(true);
     root.SetActive(false);

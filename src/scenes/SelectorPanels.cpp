@@ -53,9 +53,6 @@ constexpr Vector2 Round{96.0f, 96.0f};
 constexpr Vector2 Half{232.0f, 96.0f};
 constexpr Vector2 Swatch{112.0f, 112.0f};
 constexpr Vector2 ExplanationSize{560.0f, 480.0f};
-// The menus' card corners, and the opaque dark the cards of this file are backed with.
-constexpr float CardRadius = 30.0f;
-constexpr engine::Color CardBacking{0.07f, 0.08f, 0.12f, 1.0f};
 
 // Landscape places in the bottom right corner: the colour button at the corner, the bonus switch
 // above it and the start-mode switch beside that.
@@ -101,20 +98,9 @@ struct SelectorBuilder {
         return panels::AddButton(engine, dock, name, Offset({}, ItemSize), "", std::move(onClick));
     }
 
-    // A card over a dimmed screen; hidden until shown. These cards open over other screens (the
-    // pause panel, the bonus explanation), so an opaque backing keeps those from showing through.
+    // A card over a dimmed screen; hidden until shown.
     panels::ModalPanel Modal(const std::string& name, Vector2 size) {
-        SceneObject& root = panels::AddGroup(engine, canvas, name, panels::Stretch());
-        panels::AddDim(engine, root, name + " Dim");
-        auto& backing = panels::AddGroup(engine, root, name + " Backing", panels::Centred({0.5f, 0.5f}, size))
-                            .AddComponent<engine::Image>();
-        backing.sprite = ui::RoundedBox(size, CardRadius, ui::BoxStyle::Button);
-        backing.color = CardBacking;
-        SceneObject& card =
-            panels::AddPanel(engine, root, name + " Card", panels::Centred({0.5f, 0.5f}, size));
-        card.SetActive(true);
-        root.SetActive(false);
-        return {root, card};
+        return panels::AddModalPanel(engine, canvas, name, size);
     }
 
     // A modal card with a title at the top.

@@ -72,7 +72,7 @@ SkipLevelPanel& BuildSkipLevelPanel(Engine& engine, SceneObject& canvas) {
     panel._noMoreChargesObj = &noMore.Object();
     panel._noMoreChargesTxt = &noMore;
 
-    AddButton(
+    panel._useChargeBtn = &AddButton(
         engine, object, "UseChargeButton", Pinned({0.5f, 0.0f}, {-140.0f, 84.0f}, ButtonSize), "Use a skip",
         [&panel] { panel.UseChargeClicked(); }, ButtonLook::Primary);
     AddButton(engine, object, "WatchVideoButton", Pinned({0.5f, 0.0f}, {140.0f, 84.0f}, ButtonSize),
@@ -97,15 +97,18 @@ RateGamePopup& BuildRateGamePopup(Engine& engine, SceneObject& canvas) {
     auto& popup = modal.root.AddComponent<RateGamePopup>();
     AddLabel(engine, object, "Question", Pinned({0.5f, 1.0f}, {0.0f, -64.0f}, LineSize), "Enjoying Tarvelle?",
              40);
-    AddLabel(engine, object, "Request", Pinned({0.5f, 1.0f}, {0.0f, -150.0f}, {520.0f, 90.0f}),
-             "A rating in the store helps a lot.", 30);
-    AddButton(
-        engine, object, "RateButton", Pinned({0.5f, 0.0f}, {-140.0f, 180.0f}, ButtonSize), "Rate it",
-        [&popup] { popup.RedirectToStore(); }, ButtonLook::Primary);
-    AddButton(engine, object, "NoRateButton", Pinned({0.5f, 0.0f}, {140.0f, 180.0f}, ButtonSize),
-              "No, thanks", [&popup] { popup.NoRate(); });
-    AddButton(engine, object, "RateLaterButton", Pinned({0.5f, 0.0f}, {0.0f, 74.0f}, ButtonSize), "Later",
-              [&popup] { popup.ClosePopup(); });
+    AddLabel(engine, object, "Request", Pinned({0.5f, 1.0f}, {0.0f, -128.0f}, {520.0f, 60.0f}),
+             "A rating in the store helps a lot.", 30)
+        .color = ui::Palette::MutedText;
+    popup._buttons = {
+        &AddButton(
+            engine, object, "RateButton", Pinned({0.5f, 0.0f}, {-140.0f, 196.0f}, ButtonSize), "Rate it",
+            [&popup] { popup.RedirectToStore(); }, ButtonLook::Primary),
+        &AddButton(engine, object, "NoRateButton", Pinned({0.5f, 0.0f}, {140.0f, 196.0f}, ButtonSize),
+                   "No, thanks", [&popup] { popup.NoRate(); }),
+        &AddButton(engine, object, "RateLaterButton", Pinned({0.5f, 0.0f}, {0.0f, 74.0f}, ButtonSize),
+                   "Later", [&popup] { popup.ClosePopup(); }),
+    };
     return popup;
 }
 

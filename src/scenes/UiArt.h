@@ -9,7 +9,7 @@
 
 namespace tarvelle::ui {
 
-// The menus' palette: dark translucent panels, one accent, light text.
+// The menus' palette: dark panels, one accent, light text.
 struct Palette {
     static constexpr engine::Color Accent{0.28f, 0.78f, 0.86f, 1.0f};
     static constexpr engine::Color AccentText{0.05f, 0.12f, 0.16f, 1.0f};
@@ -17,7 +17,15 @@ struct Palette {
     static constexpr engine::Color Warning{0.93f, 0.45f, 0.40f, 1.0f};
     static constexpr engine::Color Text{0.94f, 0.96f, 1.0f, 1.0f};
     static constexpr engine::Color MutedText{0.70f, 0.75f, 0.84f, 1.0f};
-    static constexpr engine::Color Dim{0.02f, 0.03f, 0.06f, 0.55f};
+    // Over the whole screen behind a modal card: what lies behind stays a faint hint at most, its
+    // texts and buttons unreadable even where they are white and the card is a question asked
+    // over another screen.
+    static constexpr engine::Color Dim{0.02f, 0.03f, 0.06f, 0.98f};
+    // The opaque dark a modal card is backed with, so nothing behind it shows through its light.
+    static constexpr engine::Color CardBacking{0.07f, 0.08f, 0.12f, 1.0f};
+    // A button that does nothing now: a flat slate face with a grey label, whatever its look.
+    static constexpr engine::Color DisabledFace{0.20f, 0.23f, 0.29f, 1.0f};
+    static constexpr engine::Color DisabledText{0.52f, 0.56f, 0.63f, 1.0f};
 };
 
 enum class BoxStyle {

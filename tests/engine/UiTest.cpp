@@ -306,31 +306,84 @@ TEST_F(UiPointerTest, ALaterCanvasByItsSortingOrderIsOnTop) {
     EXPECT_EQ(CountsOf(0).click, 2);
 }
 
-TEST_F(UiPointerTest, ANonInteractableButtonReportsDownAndUpButNeverClicksAndStillBlocks) {
+TEST_F(UiPointerTest, ANonInteractableButtonIgnoresPressesButStillBlocksThem) {
     button->interactable = false;
     EXPECT_EQ(button->State(), SelectionState::Disabled);
-    Tap(OnButton);
-    EXPECT_EQ(CountsOf(0).down, 1);
-    EXPECT_EQ(CountsOf(0).up, 1);
+    Press(OnButton);
+    EXPECT_EQ(button->State(), SelectionState::Disabled) << "no pressed look";
+    Release(OnButton);
+    EXPECT_EQ(CountsOf(0).down, 0);
+    EXPECT_EQ(CountsOf(0).up, 0);
     EXPECT_EQ(CountsOf(0).click, 0);
     engine.GetInput().MovePointer(OnButton);
     EXPECT_TRUE(ui->IsPointerOverUi());
 
-    // Becoming non-interactable while held: the release arrives, the click does not.
+    // A press that landed while it was off stays ignored when it turns on before the release.
+    Press(OnButton);
     button->interactable = true;
+    Release(OnButton);
+    EXPECT_EQ(CountsOf(0).down, 0);
+    EXPECT_EQ(CountsOf(0).up, 0);
+    EXPECT_EQ(CountsOf(0).click, 0);
+
+    // Turning off while held: the release still arrives, so a timed hold ends; the click does not.
     Press(OnButton);
     button->interactable = false;
     Release(OnButton);
-    EXPECT_EQ(CountsOf(0).up, 2);
+    EXPECT_EQ(CountsOf(0).down, 1);
+    EXPECT_EQ(CountsOf(0).up, 1);
     EXPECT_EQ(CountsOf(0).click, 0);
 
     // A disabled button component takes no part; the press stops at its image.
     button->interactable = true;
     button->SetEnabled(false);
     Tap(OnButton);
-    EXPECT_EQ(CountsOf(0).down, 2);
+    EXPECT_EQ(CountsOf(0).down, 1);
     EXPECT_EQ(CountsOf(0).click, 0);
     EXPECT_TRUE(ui->IsPointerOverUi());
+}
+
+TEST_F(UiPointerTest, ADisabledButtonDrawsItsFaceAndEverythingOnItInItsDisabledColours) {
+    auto& face = *button->Object().GetComponent<Image>();
+    button->targetGraphic = &face;
+    face.color = {0.2f, 0.8f, 0.9f, 1.0f};
+    label->color = {0.05f, 0.1f, 0.15f, 0.8f};
+    button->colors.disabledColor = {0.5f, 0.25f, 0.2f, 1.0f};
+    button->colors.disabledContentColor = {0.6f, 0.6f, 0.65f, 0.5f};
+    // A picture on the label, two levels below the button.
+    Image& icon = AddElement(engine, label->Object(), "Icon", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+                      .Object()
+                      .AddComponent<Image>();
+    // A graphic beside the button, on no control.
+    Image& beside = *cover;
+    cover->Object().SetActive(true);
+    engine.Step(Frame);
+
+    EXPECT_EQ(DrawnColor(face), face.color);
+    EXPECT_EQ(DrawnColor(*label), label->color);
+    EXPECT_EQ(DrawnColor(icon), icon.color);
+
+    button->interactable = false;
+    const Color disabledFace = DrawnColor(face);
+    EXPECT_NEAR(disabledFace.r, 0.1f, 1e-6f);
+    EXPECT_NEAR(disabledFace.g, 0.2f, 1e-6f);
+    EXPECT_NEAR(disabledFace.b, 0.18f, 1e-6f);
+    EXPECT_NEAR(disabledFace.a, 1.0f, 1e-6f);
+    // The label and the icon take the disabled content colour, keeping their own alpha in part.
+    const Color disabledLabel = DrawnColor(*label);
+    EXPECT_NEAR(disabledLabel.r, 0.6f, 1e-6f);
+    EXPECT_NEAR(disabledLabel.b, 0.65f, 1e-6f);
+    EXPECT_NEAR(disabledLabel.a, 0.4f, 1e-6f);
+    EXPECT_NEAR(DrawnColor(icon).a, 0.5f, 1e-6f);
+    EXPECT_EQ(DrawnColor(beside), beside.color);
+
+    // Pressed tints the face only.
+    button->interactable = true;
+    cover->Object().SetActive(false);
+    Press(OnButton);
+    EXPECT_EQ(DrawnColor(face).r, face.color.r * button->colors.pressedColor.r);
+    EXPECT_EQ(DrawnColor(*label), label->color);
+    Release(OnButton);
 }
 
 TEST_F(UiPointerTest, AClickNeedsPressAndReleaseOverTheSameButton) {

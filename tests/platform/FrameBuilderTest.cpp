@@ -274,6 +274,50 @@ TEST_F(FrameBuilderTest, WidgetsDrawInTheirAnchoredRectanglesOnLandscapeAndPortr
     }
 }
 
+TEST_F(FrameBuilderTest, TheLabelOfADisabledButtonIsDrawnInItsDisabledContentColour) {
+    Open(1280, 720);
+    SceneObject& canvasObject = engine->CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    SceneObject& object = engine->CreateObject("Button", &canvasObject);
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.sizeDelta = {300.0f, 100.0f};
+    auto& face = object.AddComponent<Image>();
+    face.color = {0.3f, 0.8f, 0.9f, 1.0f};
+    auto& button = object.AddComponent<Button>();
+    button.targetGraphic = &face;
+    SceneObject& labelObject = engine->CreateObject("Label", &object);
+    auto& labelRect = labelObject.AddComponent<RectTransform>();
+    labelRect.anchorMin = {0.0f, 0.0f};
+    labelRect.anchorMax = {1.0f, 1.0f};
+    auto& label = labelObject.AddComponent<Text>();
+    label.text = "Go";
+    label.fontSize = 30;
+    label.color = {0.05f, 0.1f, 0.15f, 1.0f};
+    engine->Step(Frame);
+
+    auto glyphColours = [this] {
+        std::vector<Color32> colours;
+        const auto quads = Build();
+        for (std::size_t i = 1; i < quads.size(); ++i) {
+            colours.push_back(quads[i].Colour());
+        }
+        return colours;
+    };
+    std::vector<Color32> colours = glyphColours();
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0], label.color.ToColor32());
+
+    button.interactable = false;
+    const Color content = button.colors.disabledContentColor;
+    const Color32 expected = Color{content.r, content.g, content.b, label.color.a * content.a}.ToColor32();
+    colours = glyphColours();
+    ASSERT_EQ(colours.size(), 2u);
+    for (const Color32 colour : colours) {
+        EXPECT_EQ(colour, expected);
+    }
+    EXPECT_EQ(Build()[0].Colour(), DrawnColor(face).ToColor32());
+}
+
 TEST_F(FrameBuilderTest, ABigFrameStaysWithinAHandfulOfDrawCalls) {
     Open(1280, 720);
     for (int i = 0; i < 5000; ++i) {

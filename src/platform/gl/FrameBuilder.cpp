@@ -73,7 +73,6 @@ FrameBuilder::FrameBuilder(TextureAtlas& atlas, const Font& font) : _atlas(atlas
     _items.reserve(1024);
     _masks.reserve(64);
     _canvases.reserve(16);
-    _tints.reserve(64);
 }
 
 Vector2 FrameBuilder::ToScreen(Vector2 world) const {
@@ -515,15 +514,6 @@ void FrameBuilder::DrawScreenText(std::string_view text, const engine::Rect& rec
 }
 
 void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
-    _tints.clear();
-    canvas.VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect&) {
-        for (const auto& component : object.Components()) {
-            const auto* control = dynamic_cast<const engine::Selectable*>(component.get());
-            if (control != nullptr && control->targetGraphic != nullptr && control->IsActiveAndEnabled()) {
-                _tints.emplace_back(control->targetGraphic, control->StateColor());
-            }
-        }
-    });
     const float scale = canvas.ScaleFactor();
     canvas.VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect& rect) {
         for (const auto& component : object.Components()) {
@@ -531,12 +521,7 @@ void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
             if (graphic == nullptr || !graphic->IsActiveAndEnabled()) {
                 continue;
             }
-            Color color = graphic->color;
-            for (const auto& [target, tint] : _tints) {
-                if (target == graphic) {
-                    color = Multiply(color, tint);
-                }
-            }
+            const Color color = engine::DrawnColor(*graphic);
             if (const auto* image = dynamic_cast<const engine::Image*>(graphic)) {
                 engine::Rect r = rect;
                 if (image->preserveAspect && image->sprite && r.width > 0.0f && r.height > 0.0f) {

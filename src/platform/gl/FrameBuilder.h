@@ -130,7 +130,6 @@ private:
     std::vector<Mask> _masks;
     std::vector<engine::Canvas*> _canvases;
     std::vector<std::pair<const std::type_info*, Kind>> _kinds;
-    std::vector<std::pair<const engine::Graphic*, engine::Color>> _tints;
     engine::Color _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     engine::Vector2 _screen;
     bool _haveCamera = false;

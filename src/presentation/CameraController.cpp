@@ -39,6 +39,12 @@ void CameraController::SetCamera() {
     Frame();
     camera.orthographicSize = _pauseCameraSize;
     Object().SetPosition({_levelBounds.center.x, _levelBounds.center.y, -10.0f});
+    Object().SetLocalRotation(_turned ? TurnedRotation : 0.0f);
+}
+
+float CameraController::FittingHalfHeight(float viewWidth, float viewHeight, float aspect) {
+    const float boundsAspect = viewWidth / viewHeight;
+    return aspect >= boundsAspect ? viewHeight * 0.5f : boundsAspect / aspect * viewHeight * 0.5f;
 }
 
 void CameraController::Frame() {
@@ -55,16 +61,26 @@ void CameraController::Frame() {
     if (_levelData.Nodes.empty()) {
         minX = maxX = minY = maxY = 0.0f;
     }
-    minY -= ExtraBelow;
-    maxY += ExtraAbove;
-    _levelBounds.center = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f};
-    _levelBounds.size = {maxX - minX + Margin, maxY - minY + Margin, 0.0f};
-
     const engine::Vector2 screen = GetEngine().GetScreen().Size();
     const float aspect = screen.x / screen.y;
-    const float boundsAspect = _levelBounds.size.x / _levelBounds.size.y;
-    _playCameraSize = aspect >= boundsAspect ? _levelBounds.size.y * 0.5f
-                                             : boundsAspect / aspect * _levelBounds.size.y * 0.5f;
+    const bool portrait = screen.y > screen.x;
+    _turned = portrait && maxX - minX > maxY - minY;
+    const float below = portrait ? PortraitExtraBelow : ExtraBelow;
+    const float sides = portrait ? PortraitSideMargin : Margin;
+    if (_turned) {
+        // The screen's bottom and top lie at the level's least and greatest x: the room for the
+        // menus goes there, and the view's width spans the level's y.
+        minX -= below;
+        maxX += ExtraAbove;
+        _levelBounds.size = {maxX - minX + Margin, maxY - minY + sides, 0.0f};
+    } else {
+        minY -= below;
+        maxY += ExtraAbove;
+        _levelBounds.size = {maxX - minX + sides, maxY - minY + Margin, 0.0f};
+    }
+    _levelBounds.center = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f};
+    _playCameraSize = _turned ? FittingHalfHeight(_levelBounds.size.y, _levelBounds.size.x, aspect)
+                              : FittingHalfHeight(_levelBounds.size.x, _levelBounds.size.y, aspect);
     _pauseCameraSize = _playCameraSize + Constants::PauseCameraZoom;
     _framedScreen = screen;
     _framed = true;
@@ -74,6 +90,8 @@ void CameraController::Refit() {
     engine::Camera& camera = RequireCamera();
     Frame();
     camera.orthographicSize = _pauseCameraSize;
+    Object().SetPosition({_levelBounds.center.x, _levelBounds.center.y, -10.0f});
+    Object().SetLocalRotation(_turned ? TurnedRotation : 0.0f);
     if (auto* background = Object().GetComponentInChildren<BackgroundScript>()) {
         background->ResizeSpriteToScreen();
     }

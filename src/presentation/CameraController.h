@@ -1,5 +1,7 @@
 // Frames the main camera on the level and zooms between the close playing view and the wider
-// view shown while the match is not running. The zoom runs in wall-clock time.
+// view shown while the match is not running. The zoom runs in wall-clock time. A level wider than
+// tall on a screen taller than wide is shown turned a quarter, so that it fills the screen: the
+// camera turns, the level stays as it is.
 #pragma once
 
 #include "engine/Bounds.h"
@@ -21,6 +23,15 @@ public:
     static constexpr float ExtraBelow = 4.0f;
     static constexpr float ExtraAbove = 2.0f;
     static constexpr float Margin = 2.0f;
+    // On a portrait screen the playing view keeps less room below the nodes (nothing shows there
+    // while the match runs, and the paused view's wider frame still holds the menus) and more at the
+    // sides, where the nodes' badges hang outside their rings: the nodes come out larger and clear
+    // of the edges.
+    static constexpr float PortraitExtraBelow = 1.5f;
+    static constexpr float PortraitSideMargin = 2.0f;
+    // The camera's rotation for a turned level: the level's x axis runs up the screen (its left end,
+    // where the player usually starts, at the bottom, under the thumb) and its y axis to the left.
+    static constexpr float TurnedRotation = -90.0f;
 
     void Init(LevelController* levelController, const LevelData& levelData);
     void OnGameStateChange();
@@ -29,6 +40,7 @@ public:
     [[nodiscard]] float PauseCameraSize() const { return _pauseCameraSize; }
     [[nodiscard]] const engine::Bounds& LevelBounds() const { return _levelBounds; }
     [[nodiscard]] bool IsZooming() const { return _cameraSizeChanging; }
+    [[nodiscard]] bool IsTurned() const { return _turned; }
 
 protected:
     void Update() override;
@@ -37,6 +49,8 @@ private:
     void SetCamera();
     // The playing and paused sizes for the level on the screen as it is now.
     void Frame();
+    // The playing half-height that fits a box of that width and height, in the view's own axes.
+    [[nodiscard]] static float FittingHalfHeight(float viewWidth, float viewHeight, float aspect);
     // The screen changed its shape (a window resized, a phone turned): the level is framed for the new
     // shape at once, and the background is sized again for the wider of the two views.
     void Refit();
@@ -54,6 +68,7 @@ private:
     engine::Bounds _levelBounds;
     engine::Vector2 _framedScreen;
     bool _framed = false;
+    bool _turned = false;
     engine::EventConnection _gameStateConnection;
 };
 

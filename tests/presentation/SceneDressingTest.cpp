@@ -57,12 +57,39 @@ TEST(CameraFramingTest, FitsTheLevelOnLandscapeAndPortraitScreens) {
     EXPECT_FLOAT_EQ(camera.PauseCameraSize(), 13.0f);
     EXPECT_FLOAT_EQ(MainCamera(*match).orthographicSize, 13.0f);
     EXPECT_EQ(MainCamera(*match).Object().Position(), (engine::Vector3{4.0f, 2.0f, -10.0f}));
+    EXPECT_FALSE(camera.IsTurned());
 
-    match->engine->GetScreen() = {720, 1280, 160.0f};
-    camera.Init(&match->Controller(), match->Controller().CurrentLevelData());
-    EXPECT_NEAR(camera.PlayCameraSize(), 10.0f / 14.0f / 0.5625f * 7.0f, 1e-4f);
-    EXPECT_NEAR(camera.PlayCameraSize(), 8.89f, 0.005f);
-    EXPECT_NEAR(camera.PauseCameraSize(), camera.PlayCameraSize() + 6.0f, 1e-4f);
+    // A portrait screen keeps less room below the nodes; a wide level is turned, so that the room
+    // for the menus lies along its x axis, at the screen's bottom and top.
+    struct Case {
+        const char* name;
+        LevelData level;
+        bool turned;
+        engine::Vector3 bounds;
+        engine::Vector3 position;
+    };
+    const Case cases[] = {
+        {"wide", Rectangle(), true, {13.5f, 8.0f, 0.0f}, {4.25f, 3.0f, -10.0f}},
+        {"tall",
+         MakeLevel(2, {{0, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0, 2}}, {6, 8, Neutral, 0, {1}}}),
+         false,
+         {8.0f, 13.5f, 0.0f},
+         {3.0f, 4.25f, -10.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto portrait = OpenMatch(c.level);
+        portrait->engine->GetScreen() = {720, 1280, 160.0f};
+        CameraController& framing = CameraOf(*portrait);
+        framing.Init(&portrait->Controller(), portrait->Controller().CurrentLevelData());
+        EXPECT_EQ(framing.IsTurned(), c.turned);
+        EXPECT_EQ(framing.LevelBounds().size, c.bounds);
+        EXPECT_EQ(MainCamera(*portrait).Object().Position(), c.position);
+        EXPECT_EQ(MainCamera(*portrait).Object().Rotation(), c.turned ? -90.0f : 0.0f);
+        // 8 across over 13.5 along is wider than the screen: fitted by the width, 8 / 0.5625 / 2.
+        EXPECT_NEAR(framing.PlayCameraSize(), 8.0f / 0.5625f * 0.5f, 1e-4f);
+        EXPECT_NEAR(framing.PauseCameraSize(), framing.PlayCameraSize() + 6.0f, 1e-4f);
+    }
 }
 
 // Real frames of 1/60 s from a state change until the zoom is over.
@@ -82,17 +109,25 @@ TEST(CameraFramingTest, AScreenThatTurnsIsFramedAgainAndTheBackgroundCoversIt) {
     match->RunGameSeconds(3.0);
     ASSERT_FLOAT_EQ(MainCamera(*match).orthographicSize, 7.0f) << "zoomed in while the match runs";
     engine::Screen& screen = match->engine->GetScreen();
-    std::swap(screen.width, screen.height); // 1280x720 turned to 720x1280
-    match->Step();
     CameraController& camera = CameraOf(*match);
-    EXPECT_NEAR(camera.PlayCameraSize(), 10.0f / 14.0f / 0.5625f * 7.0f, 1e-4);
-    EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PlayCameraSize(), 1e-4)
-        << "the running view at once";
-    // The background covers the wider, paused view of the new shape.
-    const engine::Bounds cover = Background(*match).BackgroundRenderer()->WorldBounds();
-    const float pausedHalfWidth = camera.PauseCameraSize() * 720.0f / 1280.0f;
-    EXPECT_GE(cover.size.x * 0.5f, pausedHalfWidth - 1e-3f);
-    EXPECT_GE(cover.size.y * 0.5f, camera.PauseCameraSize() - 1e-3f);
+    // 1280x720 turned to 720x1280 and back: the wide level is turned at once, then upright again.
+    for (const bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        std::swap(screen.width, screen.height);
+        match->Step();
+        EXPECT_EQ(camera.IsTurned(), portrait);
+        EXPECT_NEAR(camera.PlayCameraSize(), portrait ? 8.0f / 0.5625f * 0.5f : 7.0f, 1e-4);
+        EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PlayCameraSize(), 1e-4)
+            << "the running view at once";
+        EXPECT_EQ(MainCamera(*match).Object().Position(),
+                  portrait ? (engine::Vector3{4.25f, 3.0f, -10.0f}) : (engine::Vector3{4.0f, 2.0f, -10.0f}));
+        // The background covers the wider, paused view of the new shape: along the level's x on a
+        // turned view, the screen's height.
+        const engine::Bounds cover = Background(*match).BackgroundRenderer()->WorldBounds();
+        const float pausedHalfWidth = camera.PauseCameraSize() * screen.Size().x / screen.Size().y;
+        EXPECT_GE(cover.size.x * 0.5f, (portrait ? camera.PauseCameraSize() : pausedHalfWidth) - 1e-3f);
+        EXPECT_GE(cover.size.y * 0.5f, (portrait ? pausedHalfWidth : camera.PauseCameraSize()) - 1e-3f);
+    }
     match->Controller().PauseGame();
     match->RunGameSeconds(3.0);
     EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PauseCameraSize(), 1e-3);

@@ -65,22 +65,25 @@ void CameraController::Frame() {
     const float aspect = screen.x / screen.y;
     const bool portrait = screen.y > screen.x;
     _turned = portrait && maxX - minX > maxY - minY;
-    const float below = portrait ? PortraitExtraBelow : ExtraBelow;
-    const float sides = portrait ? PortraitSideMargin : Margin;
-    if (_turned) {
-        // The screen's bottom and top lie at the level's least and greatest x: the room for the
-        // menus goes there, and the view's width spans the level's y.
-        minX -= below;
-        maxX += ExtraAbove;
-        _levelBounds.size = {maxX - minX + Margin, maxY - minY + sides, 0.0f};
-    } else {
-        minY -= below;
-        maxY += ExtraAbove;
-        _levelBounds.size = {maxX - minX + sides, maxY - minY + Margin, 0.0f};
+    // In the view's own axes: along runs up the screen, across from side to side. A turned view
+    // has the level's x axis along it, so the room for the menus lies at the least and greatest x.
+    float& alongMin = _turned ? minX : minY;
+    float& alongMax = _turned ? maxX : maxY;
+    const float across = (_turned ? maxY - minY : maxX - minX) + Margin;
+    const float alongWithoutBelow = alongMax - alongMin + ExtraAbove + Margin;
+    float below = ExtraBelow;
+    if (portrait) {
+        // A level whose height would set the zoom gives up room below it, down to a floor, until
+        // its width sets the zoom: nothing shows there while the match runs.
+        const float excess = alongWithoutBelow + below - across / aspect;
+        below -= std::clamp(excess, 0.0f, ExtraBelow - PortraitExtraBelow);
     }
+    alongMin -= below;
+    alongMax += ExtraAbove;
+    const float along = alongWithoutBelow + below;
     _levelBounds.center = {(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f};
-    _playCameraSize = _turned ? FittingHalfHeight(_levelBounds.size.y, _levelBounds.size.x, aspect)
-                              : FittingHalfHeight(_levelBounds.size.x, _levelBounds.size.y, aspect);
+    _levelBounds.size = _turned ? engine::Vector3{along, across, 0.0f} : engine::Vector3{across, along, 0.0f};
+    _playCameraSize = FittingHalfHeight(across, along, aspect);
     _pauseCameraSize = _playCameraSize + Constants::PauseCameraZoom;
     _framedScreen = screen;
     _framed = true;

@@ -23,12 +23,10 @@ public:
     static constexpr float ExtraBelow = 4.0f;
     static constexpr float ExtraAbove = 2.0f;
     static constexpr float Margin = 2.0f;
-    // On a portrait screen the playing view keeps less room below the nodes (nothing shows there
-    // while the match runs, and the paused view's wider frame still holds the menus) and more at the
-    // sides, where the nodes' badges hang outside their rings: the nodes come out larger and clear
-    // of the edges.
+    // On a portrait screen a level whose height would set the zoom keeps less room below its
+    // nodes, down to this: nothing shows there while the match runs, and the paused view's wider
+    // frame still holds the menus. Its nodes come out larger.
     static constexpr float PortraitExtraBelow = 1.5f;
-    static constexpr float PortraitSideMargin = 2.0f;
     // The camera's rotation for a turned level: the level's x axis runs up the screen (its left end,
     // where the player usually starts, at the bottom, under the thumb) and its y axis to the left.
     static constexpr float TurnedRotation = -90.0f;

@@ -8,6 +8,7 @@
 #include "menus/MenuTestSupport.h"
 #include "presentation/CameraController.h"
 #include "support/FramingGoal.h"
+#include "support/PlayingView.h"
 #include "tarvelle-sim/GenerateCommand.h"
 #include "tarvelle/GameReport.h"
 
@@ -56,27 +57,6 @@ float LandscapeHalfHeight(const LevelData& level, const ScreenSize& screen) {
     return aspect >= width / height ? height * 0.5f : width / height / aspect * height * 0.5f;
 }
 
-// What a player answers before a match: the game service's sign-in offer of a first start and the
-// popups of features that unlock on the way through the levels.
-void AnswerPopups(MatchFixture& match) {
-    static constexpr std::string_view Answers[] = {"SignInDeclineButton", "DualStartPopupOkButton",
-                                                   "BonusNodesPopupOkButton", "BonusTutorialCloseButton"};
-    for (int round = 0; round < 8; ++round) {
-        engine::Button* shown = nullptr;
-        for (engine::Button* button : match.engine->FindObjectsOfType<engine::Button>(true)) {
-            const bool answer =
-                std::find(std::begin(Answers), std::end(Answers), button->Object().name) != std::end(Answers);
-            if (answer && button->Object().ActiveInHierarchy()) {
-                shown = button;
-            }
-        }
-        if (shown == nullptr) {
-            return;
-        }
-        Click(match, *shown);
-    }
-}
-
 class PortraitFramingGoalTest : public ::testing::TestWithParam<ScreenSize> {};
 
 TEST_P(PortraitFramingGoalTest, EveryLevelInThePlayingView) {
@@ -102,11 +82,8 @@ TEST_P(PortraitFramingGoalTest, EveryLevelInThePlayingView) {
             match.Controller().PlayNextLevel();
         }
         ASSERT_EQ(match.Controller().GetActualLevelId(), id);
-        AnswerPopups(match);
-        match.Controller().PlayLevel();
-        auto* camera = engine::Camera::Main(*match.engine);
-        auto* framing = camera->Object().GetComponent<CameraController>();
-        ASSERT_TRUE(match.RunUntil([&] { return !framing->IsZooming(); }, 10.0));
+        ASSERT_TRUE(StartAndZoomIn(match));
+        const engine::Camera* camera = engine::Camera::Main(*match.engine);
         const json report = app::GameReport(*match.engine, 0);
         ASSERT_EQ(report["state"], "Started");
         if (report["cameraTurn"].get<double>() != 0.0) {

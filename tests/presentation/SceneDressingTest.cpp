@@ -59,35 +59,46 @@ TEST(CameraFramingTest, FitsTheLevelOnLandscapeAndPortraitScreens) {
     EXPECT_EQ(MainCamera(*match).Object().Position(), (engine::Vector3{4.0f, 2.0f, -10.0f}));
     EXPECT_FALSE(camera.IsTurned());
 
-    // A portrait screen keeps less room below the nodes; a wide level is turned, so that the room
-    // for the menus lies along its x axis, at the screen's bottom and top.
+    // On a portrait screen (720x1280, width over height 0.5625) a wide level is turned, so that the
+    // room for the menus lies along its x axis, at the screen's bottom and top; a level whose height
+    // would set the zoom gives up room below it (4 units, down to 1.5) until its width sets the zoom.
     struct Case {
         const char* name;
-        LevelData level;
+        float width;
+        float height;
         bool turned;
-        engine::Vector3 bounds;
-        engine::Vector3 position;
+        float below; // the room left below the nodes
+        float playHalfHeight;
     };
     const Case cases[] = {
-        {"wide", Rectangle(), true, {13.5f, 8.0f, 0.0f}, {4.25f, 3.0f, -10.0f}},
-        {"tall",
-         MakeLevel(2, {{0, 0, Human, 0, {1}}, {6, 0, Computer, 0, {0, 2}}, {6, 8, Neutral, 0, {1}}}),
-         false,
-         {8.0f, 13.5f, 0.0f},
-         {3.0f, 4.25f, -10.0f}},
+        // 8 across fit 14.22 along: of the 16 along, 1.78 go from below.
+        {"wide, room below until the width sets the zoom", 8.0f, 6.0f, true, 4.0f - (16.0f - 8.0f / 0.5625f),
+         8.0f / 0.5625f * 0.5f},
+        {"wide and narrow: the least room below, set by the height", 8.0f, 2.0f, true, 1.5f, 13.5f * 0.5f},
+        {"wide with the width setting the zoom: all the room below", 8.0f, 7.9f, true, 4.0f,
+         9.9f / 0.5625f * 0.5f},
+        {"tall", 6.0f, 8.0f, false, 4.0f - (16.0f - 8.0f / 0.5625f), 8.0f / 0.5625f * 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto portrait = OpenMatch(c.level);
+        auto portrait = OpenMatch(MakeLevel(2, {{0, 0, Human, 0, {1}},
+                                                {c.width, 0, Computer, 0, {0, 2}},
+                                                {c.width, c.height, Neutral, 0, {1}}}));
         portrait->engine->GetScreen() = {720, 1280, 160.0f};
         CameraController& framing = CameraOf(*portrait);
         framing.Init(&portrait->Controller(), portrait->Controller().CurrentLevelData());
         EXPECT_EQ(framing.IsTurned(), c.turned);
-        EXPECT_EQ(framing.LevelBounds().size, c.bounds);
-        EXPECT_EQ(MainCamera(*portrait).Object().Position(), c.position);
+        const float along = (c.turned ? c.width : c.height) + c.below + 2.0f + 2.0f;
+        const float across = (c.turned ? c.height : c.width) + 2.0f;
+        const engine::Vector3 bounds = framing.LevelBounds().size;
+        EXPECT_NEAR(bounds.x, c.turned ? along : across, 1e-4f);
+        EXPECT_NEAR(bounds.y, c.turned ? across : along, 1e-4f);
+        const engine::Vector3 at = MainCamera(*portrait).Object().Position();
+        const float alongCentre = ((c.turned ? c.width : c.height) + 2.0f - c.below) * 0.5f;
+        EXPECT_NEAR(at.x, c.turned ? alongCentre : c.width * 0.5f, 1e-4f);
+        EXPECT_NEAR(at.y, c.turned ? c.height * 0.5f : alongCentre, 1e-4f);
         EXPECT_EQ(MainCamera(*portrait).Object().Rotation(), c.turned ? -90.0f : 0.0f);
-        // 8 across over 13.5 along is wider than the screen: fitted by the width, 8 / 0.5625 / 2.
-        EXPECT_NEAR(framing.PlayCameraSize(), 8.0f / 0.5625f * 0.5f, 1e-4f);
+        EXPECT_NEAR(framing.PlayCameraSize(), c.playHalfHeight, 1e-4f);
         EXPECT_NEAR(framing.PauseCameraSize(), framing.PlayCameraSize() + 6.0f, 1e-4f);
     }
 }
@@ -119,8 +130,10 @@ TEST(CameraFramingTest, AScreenThatTurnsIsFramedAgainAndTheBackgroundCoversIt) {
         EXPECT_NEAR(camera.PlayCameraSize(), portrait ? 8.0f / 0.5625f * 0.5f : 7.0f, 1e-4);
         EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PlayCameraSize(), 1e-4)
             << "the running view at once";
-        EXPECT_EQ(MainCamera(*match).Object().Position(),
-                  portrait ? (engine::Vector3{4.25f, 3.0f, -10.0f}) : (engine::Vector3{4.0f, 2.0f, -10.0f}));
+        // Turned: 1.78 of the 4 units below go, so that the width sets the zoom.
+        const engine::Vector3 at = MainCamera(*match).Object().Position();
+        EXPECT_NEAR(at.x, portrait ? (10.0f - (4.0f - (16.0f - 8.0f / 0.5625f))) * 0.5f : 4.0f, 1e-4f);
+        EXPECT_NEAR(at.y, portrait ? 3.0f : 2.0f, 1e-4f);
         // The background covers the wider, paused view of the new shape: along the level's x on a
         // turned view, the screen's height.
         const engine::Bounds cover = Background(*match).BackgroundRenderer()->WorldBounds();

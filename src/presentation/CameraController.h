@@ -27,6 +27,13 @@ public:
     // nodes, down to this: nothing shows there while the match runs, and the paused view's wider
     // frame still holds the menus. Its nodes come out larger.
     static constexpr float PortraitExtraBelow = 1.5f;
+    // A portrait screen's init panel takes its top and its bottom: the paused view keeps the nodes
+    // (with this much room around their centres) between these heights, as shares of the screen's
+    // height from its bottom, zooming out further and standing lower than the playing view if it
+    // has to.
+    static constexpr float PausedBandBottom = 0.36f;
+    static constexpr float PausedBandTop = 0.74f;
+    static constexpr float PausedNodeRoom = 1.0f;
     // The camera's rotation for a turned level: the level's x axis runs up the screen (its left end,
     // where the player usually starts, at the bottom, under the thumb) and its y axis to the left.
     static constexpr float TurnedRotation = -90.0f;
@@ -39,6 +46,9 @@ public:
     [[nodiscard]] const engine::Bounds& LevelBounds() const { return _levelBounds; }
     [[nodiscard]] bool IsZooming() const { return _cameraSizeChanging; }
     [[nodiscard]] bool IsTurned() const { return _turned; }
+    // Where the camera stands in the playing and in the paused view; the zoom moves between them.
+    [[nodiscard]] engine::Vector3 PlayCameraPosition() const { return _playPosition; }
+    [[nodiscard]] engine::Vector3 PauseCameraPosition() const { return _pausePosition; }
 
 protected:
     void Update() override;
@@ -47,6 +57,8 @@ private:
     void SetCamera();
     // The playing and paused sizes for the level on the screen as it is now.
     void Frame();
+    // The paused view of a portrait screen: the level between the init panel's top and bottom.
+    void FramePausedInBand(float alongMin, float alongMax);
     // The playing half-height that fits a box of that width and height, in the view's own axes.
     [[nodiscard]] static float FittingHalfHeight(float viewWidth, float viewHeight, float aspect);
     // The screen changed its shape (a window resized, a phone turned): the level is framed for the new
@@ -58,6 +70,9 @@ private:
     LevelData _levelData;
     engine::Camera* _camera = nullptr;
     float _targetCameraSize = 0.0f;
+    engine::Vector3 _targetPosition;
+    engine::Vector3 _playPosition;
+    engine::Vector3 _pausePosition;
     bool _cameraSizeChanging = false;
     float _playCameraSize = 0.0f;
     float _pauseCameraSize = 0.0f;

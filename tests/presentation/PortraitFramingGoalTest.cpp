@@ -82,6 +82,12 @@ TEST_P(PortraitFramingGoalTest, EveryLevelInThePlayingView) {
             match.Controller().PlayNextLevel();
         }
         ASSERT_EQ(match.Controller().GetActualLevelId(), id);
+        if (screen.Portrait()) {
+            // Before the match the init panel takes the screen's top and bottom; the level keeps between.
+            AnswerPopups(match);
+            const FramingMeasure init = MeasureFraming(app::GameReport(*match.engine, 0), screen);
+            EXPECT_TRUE(init.covered.empty()) << "init view: " << init.covered.front();
+        }
         ASSERT_TRUE(StartAndZoomIn(match));
         const engine::Camera* camera = engine::Camera::Main(*match.engine);
         const json report = app::GameReport(*match.engine, 0);

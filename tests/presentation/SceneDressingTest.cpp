@@ -93,13 +93,21 @@ TEST(CameraFramingTest, FitsTheLevelOnLandscapeAndPortraitScreens) {
         const engine::Vector3 bounds = framing.LevelBounds().size;
         EXPECT_NEAR(bounds.x, c.turned ? along : across, 1e-4f);
         EXPECT_NEAR(bounds.y, c.turned ? across : along, 1e-4f);
-        const engine::Vector3 at = MainCamera(*portrait).Object().Position();
+        const engine::Vector3 at = framing.PlayCameraPosition();
         const float alongCentre = ((c.turned ? c.width : c.height) + 2.0f - c.below) * 0.5f;
         EXPECT_NEAR(at.x, c.turned ? alongCentre : c.width * 0.5f, 1e-4f);
         EXPECT_NEAR(at.y, c.turned ? c.height * 0.5f : alongCentre, 1e-4f);
         EXPECT_EQ(MainCamera(*portrait).Object().Rotation(), c.turned ? -90.0f : 0.0f);
         EXPECT_NEAR(framing.PlayCameraSize(), c.playHalfHeight, 1e-4f);
-        EXPECT_NEAR(framing.PauseCameraSize(), framing.PlayCameraSize() + 6.0f, 1e-4f);
+        // Paused, the level keeps between the init panel's top and bottom, zoomed out at least as far
+        // as on a landscape screen.
+        EXPECT_GE(framing.PauseCameraSize(), framing.PlayCameraSize() + 6.0f - 1e-4f);
+        EXPECT_EQ(MainCamera(*portrait).Object().Position(), framing.PauseCameraPosition());
+        for (const NodeController* node : portrait->Controller().Graph().Nodes) {
+            const float v = MainCamera(*portrait).WorldToViewportPoint(node->Object().Position()).y;
+            EXPECT_GE(v, CameraController::PausedBandBottom) << "node " << node->Id();
+            EXPECT_LE(v, CameraController::PausedBandTop) << "node " << node->Id();
+        }
     }
 }
 

@@ -99,7 +99,7 @@ void CameraController::Frame() {
 void CameraController::FramePausedInBand(float alongMin, float alongMax) {
     const float low = alongMin - PausedNodeRoom;
     const float high = alongMax + PausedNodeRoom;
-    _pauseCameraSize = std::max(_pauseCameraSize, (high - low) / (PausedBandTop - PausedBandBottom));
+    _pauseCameraSize = std::max(_pauseCameraSize, (high - low) / (2.0f * (PausedBandTop - PausedBandBottom)));
     // Along the view, the band's edges lie (2 share - 1) half-heights from the camera's centre; the
     // camera moves no further from the playing view's centre than it must.
     const float lowestCentre = high - (2.0f * PausedBandTop - 1.0f) * _pauseCameraSize;

@@ -5,13 +5,16 @@
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/LineRenderer.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
+#include "engine/Selectable.h"
 #include "input/InputController.h"
 #include "input/InputControllerNew.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 #include "presentation/NodeVisualizer.h"
 #include "profile/GameManager.h"
+#include "scenes/SceneArt.h"
 #include "tarvelle-sim/MatchRecorder.h"
 
 #include <cmath>
@@ -31,6 +34,19 @@ double Rounded(float pixels) {
     return std::round(static_cast<double>(pixels) * 100.0) / 100.0;
 }
 
+// The world radius of a node's outline as drawn: its shield ring, grown with its look when it is full.
+float DrawnRadius(const NodeController& node) {
+    float scale = 1.0f;
+    if (const auto* visual = node.Object().GetComponent<NodeVisualizer>()) {
+        for (const engine::SceneObject* look : {visual->_playerGraphic, visual->_neutralGraphic}) {
+            if (look != nullptr && look->ActiveInHierarchy()) {
+                scale = std::abs(look->LossyScale().x);
+            }
+        }
+    }
+    return 0.5f * SceneArt::ShieldRingDiameter * scale;
+}
+
 ordered_json NodesWithScreen(const LevelController& controller, const engine::Camera* camera) {
     ordered_json nodes = sim::NodesJson(controller);
     const auto& graph = controller.Graph().Nodes;
@@ -45,13 +61,40 @@ ordered_json NodesWithScreen(const LevelController& controller, const engine::Ca
         const std::optional<std::int32_t> number = graph[i]->Visual().ShownNumber();
         nodes[i]["number"] = number ? ordered_json(*number) : ordered_json(nullptr);
         if (camera != nullptr) {
-            const engine::Vector3 screen = camera->WorldToScreenPoint(graph[i]->Object().Position());
+            const engine::Vector3 centre = graph[i]->Object().Position();
+            const engine::Vector3 screen = camera->WorldToScreenPoint(centre);
             nodes[i]["screen"] = {Rounded(screen.x), Rounded(screen.y)};
+            // The radius is a length: the screen's image of a world vector of that length, whatever the turn.
+            const engine::Vector3 rim =
+                camera->WorldToScreenPoint(centre + engine::Vector3{DrawnRadius(*graph[i]), 0.0f, 0.0f});
+            nodes[i]["radius"] = Rounded((rim - screen).XY().Magnitude());
         } else {
             nodes[i]["screen"] = nullptr;
+            nodes[i]["radius"] = nullptr;
         }
     }
     return nodes;
+}
+
+// Every control a canvas shows now (buttons, sliders, toggles), with its rectangle in screen pixels
+// from the lower left: x, y of its lower left corner, width and height.
+ordered_json ShownWidgets(engine::Engine& engine) {
+    ordered_json widgets = ordered_json::array();
+    std::vector<engine::Canvas*> canvases;
+    engine::Canvas::CollectActive(engine, canvases);
+    for (const engine::Canvas* canvas : canvases) {
+        canvas->VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect& rect) {
+            const auto* control = object.GetComponent<engine::Selectable>();
+            if (control == nullptr || !control->IsActiveAndEnabled()) {
+                return;
+            }
+            widgets.push_back(
+                {{"name", object.name},
+                 {"rect", {Rounded(rect.x), Rounded(rect.y), Rounded(rect.width), Rounded(rect.height)}},
+                 {"interactable", control->interactable}});
+        });
+    }
+    return widgets;
 }
 
 } // namespace
@@ -100,7 +143,12 @@ ordered_json GameReport(engine::Engine& engine, long long frames) {
         }
     }
     report["dragMarks"] = dragMarks;
+    report["widgets"] = ShownWidgets(engine);
     report["cameraHalfHeight"] = camera != nullptr ? ordered_json(camera->orthographicSize) : nullptr;
+    // How far the level is shown turned on the screen, counter-clockwise in degrees: 90 when a wide
+    // level fills a portrait screen, 0 otherwise.
+    report["cameraTurn"] =
+        camera != nullptr ? ordered_json(Rounded(0.0f - camera->Object().Rotation())) : nullptr;
     ordered_json pitch = nullptr;
     for (const engine::AudioSource* source : engine.FindObjectsOfType<engine::AudioSource>()) {
         if (source->Enabled() && source->loop && source->outputGroup == MusicGroup) {

@@ -48,10 +48,20 @@ struct Vector2 {
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-    // This vector turned counter-clockwise by the angle.
+    // This vector turned counter-clockwise by the angle. Quarter turns swap the axes exactly: the
+    // sine and cosine of 90 degrees in floats are not quite 1 and 0.
     [[nodiscard]] Vector2 Rotated(float degrees) const {
         if (degrees == 0.0f) {
             return *this;
+        }
+        if (degrees == 90.0f || degrees == -270.0f) {
+            return {-y, x};
+        }
+        if (degrees == -90.0f || degrees == 270.0f) {
+            return {y, -x};
+        }
+        if (degrees == 180.0f || degrees == -180.0f) {
+            return {-x, -y};
         }
         const float r = degrees * std::numbers::pi_v<float> / 180.0f;
         const float c = std::cos(r);

@@ -22,6 +22,10 @@ public:
     bool flipX = false;
     bool flipY = false;
     SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
+    // Drawn upright on the screen, as text is: neither its object's rotation nor the camera's turns
+    // it, so a shape reads the same whichever way it travels or the view is turned. Masks do not
+    // clip it.
+    bool upright = false;
 
     // The world box the drawn sprite covers (rotation and flips included); an empty box at the
     // object's position when there is no sprite.

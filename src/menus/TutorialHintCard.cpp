@@ -28,8 +28,21 @@ void TutorialHintCard::Place() {
     if (_card->Object().ActiveSelf() == over) {
         _card->Object().SetActive(!over);
     }
-    const engine::Vector3 screen = camera->WorldToScreenPoint(WorldAnchor);
-    const engine::Vector2 point = _canvas->ScreenToCanvasPoint({screen.x, screen.y});
+    // On the screen, so that "below" stays below on a turned view.
+    const engine::Vector3 centre = camera->WorldToScreenPoint(LevelCentre);
+    float lowest = centre.y;
+    if (!Nodes.empty()) {
+        lowest = camera->WorldToScreenPoint(Nodes.front()).y;
+        for (const engine::Vector3& node : Nodes) {
+            lowest = std::min(lowest, camera->WorldToScreenPoint(node).y);
+        }
+    }
+    const float pixelsPerUnit =
+        (camera->WorldToScreenPoint(LevelCentre + engine::Vector3{1.0f, 0.0f, 0.0f}) - centre)
+            .XY()
+            .Magnitude();
+    const engine::Vector2 point =
+        _canvas->ScreenToCanvasPoint({centre.x, lowest - BelowNodes * pixelsPerUnit});
     const engine::Rect extent = _canvas->Extent();
     const engine::Vector2 size = _card->sizeDelta;
     // On a screen too small for the card it keeps to the left and the bottom edge.

@@ -87,8 +87,12 @@ engine::Color BackgroundScript::GetPixelColorAtPosition(engine::Vector3 position
     if (texture == nullptr) {
         throw std::logic_error("The background picture has no readable pixels; give its sprite a texture.");
     }
-    const auto x = static_cast<int>((position.x - _minX) * _pixelWidth);
-    const auto y = static_cast<int>((position.y - _minY) * _pixelHeight);
+    // The picture turns with the camera: the point is read in the picture's own axes.
+    const engine::Vector3 centre = Object().Position();
+    const engine::Vector2 upright =
+        engine::Vector2{position.x - centre.x, position.y - centre.y}.Rotated(-Object().Rotation());
+    const auto x = static_cast<int>((centre.x + upright.x - _minX) * _pixelWidth);
+    const auto y = static_cast<int>((centre.y + upright.y - _minY) * _pixelHeight);
     return texture->GetPixel(x, y);
 }
 

@@ -56,7 +56,11 @@ void NodeBackground::SetBackgroundColor() {
     const float maxY = position.y + 0.5f * size.y * scale.y;
     const float pixelWidth = size.x * sprite.PixelsPerUnit() / (maxX - minX);
     const float pixelHeight = size.y * sprite.PixelsPerUnit() / (maxY - minY);
-    const engine::Vector3 own3 = Object().Position();
+    // The picture turns with the camera: this node's place is read in the picture's own axes.
+    const engine::Vector3 world = Object().Position();
+    const engine::Vector2 upright =
+        engine::Vector2{world.x - position.x, world.y - position.y}.Rotated(-bg.Rotation());
+    const engine::Vector3 own3{position.x + upright.x, position.y + upright.y, world.z};
     const float pixelX = (own3.x - minX) * pixelWidth;
     const float pixelY = (own3.y - minY) * pixelHeight;
     const auto x = static_cast<int>(pixelX);

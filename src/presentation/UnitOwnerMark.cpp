@@ -40,13 +40,9 @@ void UnitOwnerMark::LateUpdate() {
         if (owner != nullptr) {
             _drop->color = owner->Color.CoreColor;
         }
-        if (!_marked) {
-            _drop->Object().SetLocalRotation(0.0f);
-        }
-    }
-    // A unit is turned towards its target; its mark stays upright, or a square would read as a diamond.
-    if (_marked) {
-        _drop->Object().SetLocalRotation(-Object().Rotation());
+        // A unit is turned towards its target; its mark is drawn upright on the screen, or a square
+        // would read as a diamond (and a triangle point elsewhere on a turned view).
+        _drop->upright = _marked;
     }
 }
 

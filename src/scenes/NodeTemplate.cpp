@@ -10,6 +10,7 @@
 #include "presentation/NodeBackground.h"
 #include "presentation/NodeVisualizer.h"
 #include "presentation/PulseAnimation.h"
+#include "presentation/UprightInView.h"
 #include "scenes/ColorTable.h"
 #include "scenes/SceneArt.h"
 #include "scenes/SceneOrder.h"
@@ -102,6 +103,8 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
     // Everything drawn hangs under one object, so bobbing moves the look and not the node itself.
     SceneObject& graphics = engine.CreateObject("Graphics", &node);
     visual._bobbingTarget = &graphics;
+    // A wide level on a portrait screen is shown turned; its nodes still fill from the bottom up.
+    graphics.AddComponent<UprightInView>();
 
     SceneObject& winAnimation = engine.CreateObject("Win Animation", &graphics);
     winAnimation.SetLocalScale({2.0f, 2.0f, 1.0f});

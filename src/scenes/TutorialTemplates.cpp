@@ -15,6 +15,7 @@
 #include "menus/TutorialHintCard.h"
 #include "menus/TutorialPointer.h"
 #include "menus/TutorialTexts.h"
+#include "presentation/UprightInView.h"
 #include "scenes/PanelKit.h"
 #include "scenes/SceneArt.h"
 #include "scenes/SceneOrder.h"
@@ -108,18 +109,20 @@ std::optional<std::vector<Vector3>> PlacesOf(const std::vector<NodeName>& names)
     return places;
 }
 
-float LevelCentreX() {
+// The middle of the box around the level's nodes, as the camera centres it.
+Vector3 LevelCentre() {
     const LevelController* controller = LevelController::Instance();
     if (controller == nullptr || controller->Graph().Nodes.empty()) {
-        return 0.0f;
+        return {};
     }
-    float left = std::numeric_limits<float>::max();
-    float right = std::numeric_limits<float>::lowest();
+    Vector2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector2 hi{std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     for (const NodeController* node : controller->Graph().Nodes) {
-        left = std::min(left, node->Object().Position().x);
-        right = std::max(right, node->Object().Position().x);
+        const Vector3 p = node->Object().Position();
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
-    return (left + right) * 0.5f;
+    return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0.0f};
 }
 
 engine::SpriteRenderer& AddSprite(Engine& engine, const char* name, SceneObject& parent,
@@ -154,10 +157,11 @@ void AddGesture(Engine& engine, SceneObject& parent, TutorialPointer::Gesture ge
                                 engine::Color::White());
     pointer._hand = &AddSprite(engine, "Hand", object, TutorialArt::Get().hand, pointer.HandSize, HandOrder,
                                engine::Color::White());
-    pointer._hand->Object().SetLocalRotation(HandLean);
+    // The lean is the hand's on the screen, also on a level shown turned.
+    pointer._hand->Object().AddComponent<UprightInView>().Lean = HandLean;
 }
 
-void AddCard(Engine& engine, SceneObject& parent, Vector3 anchor, const std::string& title,
+void AddCard(Engine& engine, SceneObject& parent, std::vector<Vector3> nodes, const std::string& title,
              const std::string& detail) {
     SceneObject& canvasObject = panels::AddCanvas(engine, "Hint Card Canvas", &parent, CardSortingOrder);
     SceneObject& cardObject =
@@ -176,7 +180,10 @@ void AddCard(Engine& engine, SceneObject& parent, Vector3 anchor, const std::str
                          panels::Pinned({0.5f, 0.0f}, {0.0f, 36.0f}, {inner, 44.0f}), detail, DetailFontSize);
     second.color = ui::Palette::MutedText;
     auto& card = canvasObject.AddComponent<TutorialHintCard>();
-    card.WorldAnchor = anchor;
+    // Under the nodes the hint is about, centred on the level as the camera frames it.
+    card.Nodes = std::move(nodes);
+    card.LevelCentre = LevelCentre();
+    card.BelowNodes = CardBelowNodes;
     card._canvas = canvasObject.GetComponent<engine::Canvas>();
     card._levelController = LevelController::Instance();
     card._card = rect;
@@ -191,17 +198,11 @@ SceneObject& AddHint(Engine& engine, SceneObject& panel, std::size_t index, cons
                      const std::vector<std::string>& texts) {
     SceneObject& hint = engine.CreateObject("Hint " + std::to_string(index), &panel);
     const std::optional<std::vector<Vector3>> places = PlacesOf(spec.nodes);
-    Vector3 anchor;
     if (places && !places->empty()) {
-        float lowest = std::numeric_limits<float>::max();
-        for (const Vector3& p : *places) {
-            lowest = std::min(lowest, p.y);
-        }
-        // Under the nodes the hint is about, centred on the level as the camera frames it.
-        anchor = {LevelCentreX(), lowest - CardBelowNodes, 0.0f};
         AddGesture(engine, hint, spec.gesture, *places);
     }
-    AddCard(engine, hint, anchor, TextAt(texts, spec.title), TextAt(texts, spec.detail));
+    AddCard(engine, hint, places.value_or(std::vector<Vector3>{}), TextAt(texts, spec.title),
+            TextAt(texts, spec.detail));
     hint.SetActive(spec.shownByTemplate);
     return hint;
 }

@@ -233,6 +233,54 @@ TEST_F(FrameBuilderTest, WorldTextIsCentredOnItsAnchorAndMarkedAsGlyphs) {
     EXPECT_NEAR(quads[1].Center().x - quads[0].Center().x, width * 0.5f * 0.02f * ppu, 0.5f);
 }
 
+// A wide level on a portrait screen is seen through a camera turned a quarter: the world turns on
+// the screen, text and upright sprites (the units' owner shapes) do not, whatever their own turn.
+TEST_F(FrameBuilderTest, TextAndUprightSpritesStayUprightOnATurnedView) {
+    Open(720, 1280, {1.0f, 2.0f, -10.0f}, -90.0f);
+    const float ppu = 1280.0f / (2.0f * camera->orthographicSize);
+    SpriteRenderer& plain = AddSprite({3.0f, 2.0f, 0.0f}, Color{1, 0, 0, 1}, 0, {2.0f, 0.5f, 1.0f});
+    SpriteRenderer& shape = AddSprite({1.0f, 0.0f, 0.0f}, Color{0, 1, 0, 1}, 1, {2.0f, 0.5f, 1.0f});
+    shape.upright = true;
+    shape.Object().SetLocalRotation(37.0f);
+    SceneObject& label = engine->CreateObject("Count");
+    label.SetPosition({-1.0f, 2.0f, 0.0f});
+    label.SetLocalRotation(-90.0f);
+    auto& text = label.AddComponent<TextMesh>();
+    text.text = "88";
+    text.fontSize = 40;
+    text.characterSize = 0.02f;
+    text.anchor = TextAnchor::MiddleCenter;
+    text.sortingOrder = 2;
+    (void)plain;
+    engine->Step(Frame);
+    const auto quads = Build();
+    ASSERT_EQ(quads.size(), 4u);
+
+    // The level's x axis runs up the screen: the wide plain sprite stands tall, exactly.
+    const QuadView& turned = quads[0];
+    EXPECT_EQ(turned.Corner(1).x, turned.Corner(0).x);
+    EXPECT_NEAR(turned.Corner(1).y - turned.Corner(0).y, 2.0f * ppu, 0.01f);
+    const Vector3 at = camera->WorldToScreenPoint({3.0f, 2.0f, 0.0f});
+    EXPECT_NEAR(turned.Center().x, at.x, 0.01f);
+    EXPECT_NEAR(turned.Center().y, at.y, 0.01f);
+
+    // The upright one lies wide on the screen at its place, its own rotation left out too.
+    const QuadView& upright = quads[1];
+    EXPECT_EQ(upright.Corner(1).y, upright.Corner(0).y);
+    EXPECT_NEAR(upright.Corner(1).x - upright.Corner(0).x, 2.0f * ppu, 0.01f);
+    EXPECT_NEAR(upright.Corner(2).y - upright.Corner(1).y, 0.5f * ppu, 0.01f);
+    const Vector3 shapeAt = camera->WorldToScreenPoint({1.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(upright.Center().x, shapeAt.x, 0.01f);
+    EXPECT_NEAR(upright.Center().y, shapeAt.y, 0.01f);
+
+    // The digits read left to right on one line, centred on their place.
+    const Vector3 anchor = camera->WorldToScreenPoint({-1.0f, 2.0f, 0.0f});
+    EXPECT_LT(quads[2].Center().x, quads[3].Center().x);
+    EXPECT_NEAR(quads[2].Center().y, quads[3].Center().y, 0.01f);
+    EXPECT_NEAR((quads[2].Center().x + quads[3].Center().x) * 0.5f, anchor.x, 1.0f);
+    EXPECT_EQ(quads[2].Corner(1).y, quads[2].Corner(0).y);
+}
+
 TEST_F(FrameBuilderTest, WidgetsDrawInTheirAnchoredRectanglesOnLandscapeAndPortrait) {
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));

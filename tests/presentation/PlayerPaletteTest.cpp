@@ -183,7 +183,7 @@ TEST_F(PlayerPaletteTest, EveryOwnerHasItsOwnShapeOnItsNodesAndUnitsAndNeutralNo
         const auto* drop = unit->Object().GetComponentInChildren<engine::SpriteRenderer>(true);
         EXPECT_TRUE(unit->Object().GetComponent<UnitOwnerMark>()->Marked());
         unitMarks[unit->Player()].insert(drop->sprite.get());
-        EXPECT_NEAR(drop->Object().Rotation(), 0.0f, 1e-3f);
+        EXPECT_TRUE(drop->upright);
     }
     EXPECT_EQ(unitMarks.size(), 6u);
     std::set<const engine::Sprite*> distinct;
@@ -204,6 +204,8 @@ TEST_F(PlayerPaletteTest, EveryOwnerHasItsOwnShapeOnItsNodesAndUnitsAndNeutralNo
     }
     for (const UnitController* unit : FlyingUnits()) {
         EXPECT_FALSE(unit->Object().GetComponent<UnitOwnerMark>()->Marked());
+        EXPECT_FALSE(unit->Object().GetComponentInChildren<engine::SpriteRenderer>(true)->upright)
+            << "the plain drop points where the unit goes";
     }
 }
 

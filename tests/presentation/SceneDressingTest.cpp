@@ -57,12 +57,58 @@ TEST(CameraFramingTest, FitsTheLevelOnLandscapeAndPortraitScreens) {
     EXPECT_FLOAT_EQ(camera.PauseCameraSize(), 13.0f);
     EXPECT_FLOAT_EQ(MainCamera(*match).orthographicSize, 13.0f);
     EXPECT_EQ(MainCamera(*match).Object().Position(), (engine::Vector3{4.0f, 2.0f, -10.0f}));
+    EXPECT_FALSE(camera.IsTurned());
 
-    match->engine->GetScreen() = {720, 1280, 160.0f};
-    camera.Init(&match->Controller(), match->Controller().CurrentLevelData());
-    EXPECT_NEAR(camera.PlayCameraSize(), 10.0f / 14.0f / 0.5625f * 7.0f, 1e-4f);
-    EXPECT_NEAR(camera.PlayCameraSize(), 8.89f, 0.005f);
-    EXPECT_NEAR(camera.PauseCameraSize(), camera.PlayCameraSize() + 6.0f, 1e-4f);
+    // On a portrait screen (720x1280, width over height 0.5625) a wide level is turned, so that the
+    // room for the menus lies along its x axis, at the screen's bottom and top; a level whose height
+    // would set the zoom gives up room below it (4 units, down to 1.5) until its width sets the zoom.
+    struct Case {
+        const char* name;
+        float width;
+        float height;
+        bool turned;
+        float below; // the room left below the nodes
+        float playHalfHeight;
+    };
+    const Case cases[] = {
+        // 8 across fit 14.22 along: of the 16 along, 1.78 go from below.
+        {"wide, room below until the width sets the zoom", 8.0f, 6.0f, true, 4.0f - (16.0f - 8.0f / 0.5625f),
+         8.0f / 0.5625f * 0.5f},
+        {"wide and narrow: the least room below, set by the height", 8.0f, 2.0f, true, 1.5f, 13.5f * 0.5f},
+        {"wide with the width setting the zoom: all the room below", 8.0f, 7.9f, true, 4.0f,
+         9.9f / 0.5625f * 0.5f},
+        {"tall", 6.0f, 8.0f, false, 4.0f - (16.0f - 8.0f / 0.5625f), 8.0f / 0.5625f * 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto portrait = OpenMatch(MakeLevel(2, {{0, 0, Human, 0, {1}},
+                                                {c.width, 0, Computer, 0, {0, 2}},
+                                                {c.width, c.height, Neutral, 0, {1}}}));
+        portrait->engine->GetScreen() = {720, 1280, 160.0f};
+        CameraController& framing = CameraOf(*portrait);
+        framing.Init(&portrait->Controller(), portrait->Controller().CurrentLevelData());
+        EXPECT_EQ(framing.IsTurned(), c.turned);
+        const float along = (c.turned ? c.width : c.height) + c.below + 2.0f + 2.0f;
+        const float across = (c.turned ? c.height : c.width) + 2.0f;
+        const engine::Vector3 bounds = framing.LevelBounds().size;
+        EXPECT_NEAR(bounds.x, c.turned ? along : across, 1e-4f);
+        EXPECT_NEAR(bounds.y, c.turned ? across : along, 1e-4f);
+        const engine::Vector3 at = framing.PlayCameraPosition();
+        const float alongCentre = ((c.turned ? c.width : c.height) + 2.0f - c.below) * 0.5f;
+        EXPECT_NEAR(at.x, c.turned ? alongCentre : c.width * 0.5f, 1e-4f);
+        EXPECT_NEAR(at.y, c.turned ? c.height * 0.5f : alongCentre, 1e-4f);
+        EXPECT_EQ(MainCamera(*portrait).Object().Rotation(), c.turned ? -90.0f : 0.0f);
+        EXPECT_NEAR(framing.PlayCameraSize(), c.playHalfHeight, 1e-4f);
+        // Paused, the level keeps between the init panel's top and bottom, zoomed out at least as far
+        // as on a landscape screen.
+        EXPECT_GE(framing.PauseCameraSize(), framing.PlayCameraSize() + 6.0f - 1e-4f);
+        EXPECT_EQ(MainCamera(*portrait).Object().Position(), framing.PauseCameraPosition());
+        for (const NodeController* node : portrait->Controller().Graph().Nodes) {
+            const float v = MainCamera(*portrait).WorldToViewportPoint(node->Object().Position()).y;
+            EXPECT_GE(v, CameraController::PausedBandBottom) << "node " << node->Id();
+            EXPECT_LE(v, CameraController::PausedBandTop) << "node " << node->Id();
+        }
+    }
 }
 
 // Real frames of 1/60 s from a state change until the zoom is over.
@@ -82,17 +128,27 @@ TEST(CameraFramingTest, AScreenThatTurnsIsFramedAgainAndTheBackgroundCoversIt) {
     match->RunGameSeconds(3.0);
     ASSERT_FLOAT_EQ(MainCamera(*match).orthographicSize, 7.0f) << "zoomed in while the match runs";
     engine::Screen& screen = match->engine->GetScreen();
-    std::swap(screen.width, screen.height); // 1280x720 turned to 720x1280
-    match->Step();
     CameraController& camera = CameraOf(*match);
-    EXPECT_NEAR(camera.PlayCameraSize(), 10.0f / 14.0f / 0.5625f * 7.0f, 1e-4);
-    EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PlayCameraSize(), 1e-4)
-        << "the running view at once";
-    // The background covers the wider, paused view of the new shape.
-    const engine::Bounds cover = Background(*match).BackgroundRenderer()->WorldBounds();
-    const float pausedHalfWidth = camera.PauseCameraSize() * 720.0f / 1280.0f;
-    EXPECT_GE(cover.size.x * 0.5f, pausedHalfWidth - 1e-3f);
-    EXPECT_GE(cover.size.y * 0.5f, camera.PauseCameraSize() - 1e-3f);
+    // 1280x720 turned to 720x1280 and back: the wide level is turned at once, then upright again.
+    for (const bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        std::swap(screen.width, screen.height);
+        match->Step();
+        EXPECT_EQ(camera.IsTurned(), portrait);
+        EXPECT_NEAR(camera.PlayCameraSize(), portrait ? 8.0f / 0.5625f * 0.5f : 7.0f, 1e-4);
+        EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PlayCameraSize(), 1e-4)
+            << "the running view at once";
+        // Turned: 1.78 of the 4 units below go, so that the width sets the zoom.
+        const engine::Vector3 at = MainCamera(*match).Object().Position();
+        EXPECT_NEAR(at.x, portrait ? (10.0f - (4.0f - (16.0f - 8.0f / 0.5625f))) * 0.5f : 4.0f, 1e-4f);
+        EXPECT_NEAR(at.y, portrait ? 3.0f : 2.0f, 1e-4f);
+        // The background covers the wider, paused view of the new shape: along the level's x on a
+        // turned view, the screen's height.
+        const engine::Bounds cover = Background(*match).BackgroundRenderer()->WorldBounds();
+        const float pausedHalfWidth = camera.PauseCameraSize() * screen.Size().x / screen.Size().y;
+        EXPECT_GE(cover.size.x * 0.5f, (portrait ? camera.PauseCameraSize() : pausedHalfWidth) - 1e-3f);
+        EXPECT_GE(cover.size.y * 0.5f, (portrait ? pausedHalfWidth : camera.PauseCameraSize()) - 1e-3f);
+    }
     match->Controller().PauseGame();
     match->RunGameSeconds(3.0);
     EXPECT_NEAR(MainCamera(*match).orthographicSize, camera.PauseCameraSize(), 1e-3);

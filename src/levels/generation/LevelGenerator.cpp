@@ -28,6 +28,8 @@ LevelData LevelGenerator::GenerateLevel(const LevelGeneratorParams& levelParams)
                                "add a camera to the scene first.");
     }
     camera->Object().SetPosition(GetCameraPosition());
+    // Upright, whatever the level on show: a level is laid out for the screen's own shape.
+    camera->Object().SetLocalRotation(0.0f);
     camera->orthographicSize = GetCameraSize(levelParams.LevelSize);
 
     std::vector<NodeData> nodes = CreateNodes(levelParams.LevelSize, levelParams.LevelLayout);

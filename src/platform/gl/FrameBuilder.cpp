@@ -48,13 +48,7 @@ std::uint8_t TextSmoothing(float screenPixelsPerRasterPixel) {
     return Unit8(halfWidth * 2.0f);
 }
 
-// An object's local x, y plane in world space: origin and the images of the unit axes.
-struct Frame2D {
-    Vector2 origin;
-    Vector2 x;
-    Vector2 y;
-    [[nodiscard]] Vector2 operator()(Vector2 local) const { return origin + x * local.x + y * local.y; }
-};
+using Frame2D = FrameBuilder::Frame2D;
 
 Frame2D FrameOf(const engine::SceneObject& object) {
     const Vector2 o = object.TransformPoint({0.0f, 0.0f, 0.0f}).XY();
@@ -77,6 +71,13 @@ FrameBuilder::FrameBuilder(TextureAtlas& atlas, const Font& font) : _atlas(atlas
 
 Vector2 FrameBuilder::ToScreen(Vector2 world) const {
     return _origin + _axisX * world.x + _axisY * world.y;
+}
+
+FrameBuilder::Frame2D FrameBuilder::UprightFrame(const Frame2D& world) const {
+    const float pixelsPerUnit = _axisX.Magnitude();
+    return {ToScreen(world.origin),
+            {world.x.Magnitude() * pixelsPerUnit, 0.0f},
+            {0.0f, world.y.Magnitude() * pixelsPerUnit}};
 }
 
 const AtlasRegion& FrameBuilder::RegionOf(const engine::Sprite* sprite) {
@@ -342,17 +343,25 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
     const float right = (1.0f - pivot.x) * size.x;
     const float bottom = -pivot.y * size.y;
     const float top = (1.0f - pivot.y) * size.y;
-    const Frame2D f = FrameOf(renderer.Object());
-    const Vector2 world[4] = {f({left, bottom}), f({right, bottom}), f({right, top}), f({left, top})};
-    const Vector2 p[4] = {ToScreen(world[0]), ToScreen(world[1]), ToScreen(world[2]), ToScreen(world[3])};
-    if (OffScreen(p)) {
-        return;
-    }
     const float u0 = renderer.flipX ? region.u1 : region.u0;
     const float u1 = renderer.flipX ? region.u0 : region.u1;
     const float v0 = renderer.flipY ? region.v1 : region.v0;
     const float v1 = renderer.flipY ? region.v0 : region.v1;
     const Color32 color = renderer.color.ToColor32();
+    const Frame2D f = FrameOf(renderer.Object());
+    if (renderer.upright) {
+        const Frame2D g = UprightFrame(f);
+        const Vector2 p[4] = {g({left, bottom}), g({right, bottom}), g({right, top}), g({left, top})};
+        if (!OffScreen(p)) {
+            Quad(p, AtlasRegion{u0, v0, u1, v1}, color);
+        }
+        return;
+    }
+    const Vector2 world[4] = {f({left, bottom}), f({right, bottom}), f({right, top}), f({left, top})};
+    const Vector2 p[4] = {ToScreen(world[0]), ToScreen(world[1]), ToScreen(world[2]), ToScreen(world[3])};
+    if (OffScreen(p)) {
+        return;
+    }
     if (renderer.maskInteraction == engine::SpriteMaskInteraction::None) {
         Quad(p, AtlasRegion{u0, v0, u1, v1}, color);
         return;
@@ -470,16 +479,17 @@ void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
     const Vector2 block = TextLayout::Measure(_font, mesh.text, style);
     const Vector2 anchor = engine::TextAnchorPoint(mesh.anchor);
     const Vector2 offset{-anchor.x * block.x, block.y * (1.0f - anchor.y)};
-    const Frame2D f = FrameOf(mesh.Object());
+    // Text reads upright on the screen whatever turns its object or the camera.
+    const Frame2D f = UprightFrame(FrameOf(mesh.Object()));
     const float unit = mesh.characterSize;
     // Screen pixels per layout pixel, for the sharpness of the edges.
-    const float screenPerPixel = (_axisX * f.x.Magnitude()).Magnitude() * unit;
+    const float screenPerPixel = f.x.Magnitude() * unit;
     const std::uint8_t smoothing = TextSmoothing(screenPerPixel * style.pixelSize / Font::RasterSize);
     const Color32 color = mesh.color.ToColor32();
     TextLayout::Layout(_font, mesh.text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
         auto corner = [&](float gx, float gy) {
             const Vector2 layout{pen.x + gx * scale + offset.x, pen.y + gy * scale + offset.y};
-            return ToScreen(f(layout * unit));
+            return f(layout * unit);
         };
         const Vector2 p[4] = {corner(glyph.left, glyph.bottom), corner(glyph.right, glyph.bottom),
                               corner(glyph.right, glyph.top), corner(glyph.left, glyph.top)};

@@ -69,6 +69,17 @@ public:
     // A quad cut by the four sides of a rectangle has at most eight corners.
     static constexpr std::size_t MaxClipCorners = 12;
 
+    // An object's local x, y plane in world space (or on the screen): origin and the images of the
+    // unit axes.
+    struct Frame2D {
+        engine::Vector2 origin;
+        engine::Vector2 x;
+        engine::Vector2 y;
+        [[nodiscard]] engine::Vector2 operator()(engine::Vector2 local) const {
+            return origin + x * local.x + y * local.y;
+        }
+    };
+
     FrameBuilder(TextureAtlas& atlas, const Font& font);
 
     void Build(engine::Engine& engine);
@@ -112,6 +123,9 @@ private:
 
     [[nodiscard]] const AtlasRegion& RegionOf(const engine::Sprite* sprite);
     [[nodiscard]] engine::Vector2 ToScreen(engine::Vector2 world) const;
+    // A world frame on the screen at its origin's place and with its axes' lengths, laid along the
+    // screen's axes: upright, whatever turns the object or the camera.
+    [[nodiscard]] Frame2D UprightFrame(const Frame2D& world) const;
     // Writes a quad given in screen pixels; corners counter-clockwise from the lower left.
     void Quad(const engine::Vector2 (&p)[4], const AtlasRegion& uv, engine::Color32 color,
               std::uint8_t text = 0, std::uint8_t smoothing = 0);

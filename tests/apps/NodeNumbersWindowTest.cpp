@@ -145,8 +145,9 @@ TEST_F(NodeNumbersWindowTest, SwitchedOffInTheOptionsTheCountShowsOnlyWhileMuted
     for (const json& node : hidden["nodes"]) {
         EXPECT_TRUE(node["number"].is_null()) << node.dump();
     }
+    // What white ink is left is a neutral node's ring crossing the band, far thinner than a digit.
     for (const int height : DigitHeights(hidden)) {
-        EXPECT_LT(height, 10) << "no digits drawn";
+        EXPECT_LT(height, MinDigitPixels / 2) << "no digits drawn";
     }
 
     // The next run opens with the choice kept: the switch offers to turn the numbers on. Muted,

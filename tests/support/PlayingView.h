@@ -23,6 +23,8 @@ inline void AnswerPopups(MatchFixture& match) {
     static constexpr std::string_view Answers[] = {"SignInDeclineButton", "DualStartPopupOkButton",
                                                    "BonusNodesPopupOkButton", "BonusTutorialCloseButton"};
     for (int round = 0; round < 8; ++round) {
+        // The game's popups wait in one queue that shows the next of them at the end of a frame.
+        match.Step();
         engine::Button* shown = nullptr;
         for (engine::Button* button : match.engine->FindObjectsOfType<engine::Button>(true)) {
             const bool answer =

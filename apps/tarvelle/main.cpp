@@ -9,8 +9,10 @@
 #include "engine/Log.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/http/ThreadedHttpTransport.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
+#include "services/network/NetworkGameService.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -69,8 +71,17 @@ int Run(const app::GameOptions& options) {
     engine.SetRenderer(&renderer);
     platform::OpenAlAudio audio;
 
+    if (options.service) {
+        engine::Settings& settings = engine.GetSettings();
+        if (*options.service == "local") {
+            settings.DeleteKey(NetworkGameService::ServerUrlPref);
+        } else {
+            settings.SetString(NetworkGameService::ServerUrlPref, *options.service);
+        }
+    }
     GameSceneOptions sceneOptions;
     sceneOptions.showFps = options.fps;
+    sceneOptions.transport = platform::ThreadedHttpTransport::Factory();
     app::OpenGameScenes(engine, sceneOptions);
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();

@@ -28,12 +28,16 @@ inline constexpr char DirectorySeparator = '/';
 // As ReadText, but nothing at the path at all gives std::nullopt instead of an error.
 [[nodiscard]] std::optional<std::string> ReadTextIfPresent(const std::filesystem::path& path);
 
+// Who may read a written file: everyone (the umask permitting), or its owner alone (secrets).
+enum class FileAccess { Everyone, OwnerOnly };
+
 // Writes to a temporary file beside the target, flushes it to disk and renames it over the
 // target, so a reader sees either the old or the new content, never a torn one. The temporary
 // file is always a new one: whatever already stands at its name (a leftover, a link) is removed,
 // never written through. Missing parent folders are created. Throws FileError on failure; the
 // target is then untouched.
-void WriteTextAtomic(const std::filesystem::path& path, std::string_view text);
+void WriteTextAtomic(const std::filesystem::path& path, std::string_view text,
+                     FileAccess access = FileAccess::Everyone);
 
 // The name of the temporary file WriteTextAtomic writes before renaming it over path.
 [[nodiscard]] std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);

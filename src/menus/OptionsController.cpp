@@ -3,6 +3,7 @@
 #include "engine/SceneObject.h"
 #include "presentation/PlayerPalette.h"
 #include "profile/GameManager.h"
+#include "services/network/NetworkGameService.h"
 
 namespace tarvelle {
 
@@ -19,6 +20,25 @@ void SetShown(engine::SceneObject* button, bool shown) {
 void OptionsController::Start() {
     UpdateSoundButtons();
     UpdatePaletteButtons();
+    UpdateAccountButton();
+}
+
+namespace {
+
+NetworkGameService* NetworkService() {
+    return dynamic_cast<NetworkGameService*>(GameService::Current());
+}
+
+} // namespace
+
+void OptionsController::UpdateAccountButton() {
+    SetShown(_accountBtn, NetworkService() != nullptr);
+}
+
+void OptionsController::ShowAccount() {
+    if (NetworkGameService* service = NetworkService()) {
+        service->ShowAccountUI();
+    }
 }
 
 void OptionsController::UpdateSoundButtons() {

@@ -22,6 +22,9 @@ public:
     // Shown while the colour-blind palette is on; switches back to the standard one.
     engine::SceneObject* _colorBlindPaletteOffBtn = nullptr;
 
+    // Shown while the game service is the network one: opens its account screen (recovery code).
+    engine::SceneObject* _accountBtn = nullptr;
+
     void MuteSound();
     void UnmuteSound();
     void UpdateSoundButtons();
@@ -30,6 +33,9 @@ public:
     void UseStandardPalette();
     // Neither button shows in a scene without a palette to switch.
     void UpdatePaletteButtons();
+
+    void ShowAccount();
+    void UpdateAccountButton();
 
 protected:
     void Start() override;

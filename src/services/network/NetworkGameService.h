@@ -40,8 +40,8 @@ public:
     static constexpr const char* ServerUrlPref = "GAME_SERVICE_URL";
     // A recovery code has this many letters and digits (shown in groups of five).
     static constexpr std::size_t RecoveryCodeLength = 20;
-    // The letters and digits a recovery code is made of (base32).
-    static constexpr std::string_view CodeAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    // The digits and letters a recovery code is made of (base32 without I, L, O and U).
+    static constexpr std::string_view CodeAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
     // ----- set when the scene is built (or by tests)
     std::string ServerUrl;

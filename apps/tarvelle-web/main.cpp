@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/web/FetchHttpTransport.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebPlatform.h"
 #include "tarvelle/GameReport.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <emscripten.h>
 #include <filesystem>
 #include <memory>
@@ -38,6 +40,23 @@ EM_JS(void, tarvelle_page_event, (const char* name, const char* text), {
 // Hundredths of a CSS pixel are plenty for a script and keep the numbers readable.
 double Hundredths(float pixels) {
     return std::round(static_cast<double>(pixels) * 100.0) / 100.0;
+}
+
+// The game-service server the page chose before the game started (its own origin when the server
+// serves it, or ?service=URL); empty: the local stand-in.
+EM_JS(char*, tarvelle_service_url, (), {
+    const url = typeof Module.gameService === "string" ? Module.gameService : "";
+    const size = lengthBytesUTF8(url) + 1;
+    const text = _malloc(size);
+    stringToUTF8(url, text, size);
+    return text;
+});
+
+std::string ServiceUrl() {
+    char* text = tarvelle_service_url();
+    std::string url(text);
+    std::free(text);
+    return url;
 }
 
 // Opened as index.html?bench the page runs the benchmark instead of the game.
@@ -69,7 +88,10 @@ public:
         if (bench) {
             _bench = std::make_unique<app::FrameBench>(*_engine);
         } else {
-            app::OpenGameScenes(*_engine, GameSceneOptions{});
+            GameSceneOptions options;
+            options.serviceUrl = ServiceUrl();
+            options.transport = platform::FetchHttpTransport::Factory();
+            app::OpenGameScenes(*_engine, options);
         }
         _last = emscripten_get_now();
     }

@@ -33,6 +33,11 @@ public:
     [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
     [[nodiscard]] bool Running() const { return _pid > 0; }
 
+    // What the running server has logged so far (one line per request).
+    [[nodiscard]] std::string Log() const {
+        return ReadAll(_dataDir / ("server-" + std::to_string(_starts) + ".log"));
+    }
+
     // Starts again on the port it had, with the same data.
     void Start() { Start(_port); }
 

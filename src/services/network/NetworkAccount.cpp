@@ -33,7 +33,8 @@ NetworkAccounts NetworkAccounts::FromJson(const std::string& text) {
         throw std::invalid_argument("it is not a JSON object with \"servers\"");
     }
     NetworkAccounts accounts;
-    for (const auto& [url, entry] : root["servers"].items()) {
+    for (const auto& item : root["servers"].items()) {
+        const Json& entry = item.value();
         // Parser messages could quote a token; only the field's name is told.
         auto text = [&entry](const char* key) {
             if (!entry.is_object() || !entry.contains(key) || !entry[key].is_string()) {
@@ -46,7 +47,7 @@ NetworkAccounts NetworkAccounts::FromJson(const std::string& text) {
             throw std::invalid_argument("an account has no \"signedIn\"");
         }
         account.SignedIn = entry["signedIn"].get<bool>();
-        accounts.ByServer[url] = std::move(account);
+        accounts.ByServer[item.key()] = std::move(account);
     }
     return accounts;
 }

@@ -92,6 +92,20 @@ void NetworkGameService::Awake() {
     engine::Log::Info("Game service: " + ServerUrl);
 }
 
+// A device signed in from an earlier run learns its name anew: it may have been changed elsewhere.
+void NetworkGameService::Start() {
+    if (!_connection || !IsAuthenticated()) {
+        return;
+    }
+    Ask({"GET", "/api/v1/me", {}, {}}, [this](const HttpResponse& response) {
+        const auto name = server_records::Text(server_records::Parse(response.body), "name");
+        if (response.status == 200 && name && *name != Account().Name) {
+            _connection->Account().Name = *name;
+            _connection->StoreAccount();
+        }
+    });
+}
+
 void NetworkGameService::OnDestroy() {
     auto& slot = GetEngine().Instances<GameService>();
     if (!slot.empty() && slot.front() == this) {

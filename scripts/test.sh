@@ -48,6 +48,8 @@ scripts/web.sh --no-serve
 node tests/web/level-files-test.mjs --desktop-sim build/debug/bin/tarvelle-sim --web-sim build/web/bin/tarvelle-sim.js
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/browser-test.mjs
+# Online: the page served by the game-service server, two devices sharing one account.
+node tests/web/online-test.mjs --server build/debug/bin/tarvelle-server
 
 # The release build carries the benchmarks: they must keep building.
 cmake --preset release >/dev/null

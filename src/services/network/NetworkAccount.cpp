@@ -36,13 +36,13 @@ NetworkAccounts NetworkAccounts::FromJson(const std::string& text) {
     for (const auto& item : root["servers"].items()) {
         const Json& entry = item.value();
         // Parser messages could quote a token; only the field's name is told.
-        auto text = [&entry](const char* key) {
+        auto member = [&entry](const char* key) {
             if (!entry.is_object() || !entry.contains(key) || !entry[key].is_string()) {
                 throw std::invalid_argument(std::string("an account has no text \"") + key + "\"");
             }
             return entry[key].get<std::string>();
         };
-        NetworkAccount account{text("id"), text("name"), text("token"), text("recoveryCode"), false};
+        NetworkAccount account{member("id"), member("name"), member("token"), member("recoveryCode"), false};
         if (!entry.contains("signedIn") || !entry["signedIn"].is_boolean()) {
             throw std::invalid_argument("an account has no \"signedIn\"");
         }

@@ -45,13 +45,14 @@ void BuildAccountCard(engine::Engine& engine, SceneObject& canvas, NetworkGameSe
 
 void BuildCodeEntry(engine::Engine& engine, SceneObject& canvas, NetworkGameService& service) {
     const panels::ModalPanel modal =
-        panels::AddModalPanel(engine, canvas, "Code Entry Screen", {620.0f, panels::ShortSideUnits});
+        // The options card's size: cards of one size share their picture in the texture atlas.
+        panels::AddModalPanel(engine, canvas, "Code Entry Screen", {600.0f, panels::ShortSideUnits});
     SceneObject& card = modal.card;
-    AddLabel(engine, card, "Title", Pinned({0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 50.0f}), "Recovery code", 34);
+    AddLabel(engine, card, "Title", Pinned({0.5f, 1.0f}, {0.0f, -40.0f}, {540.0f, 50.0f}), "Recovery code", 34);
     service.AccountScreens.codeText =
-        &AddLabel(engine, card, "Code", Pinned({0.5f, 1.0f}, {0.0f, -92.0f}, {580.0f, 50.0f}), "", 32);
+        &AddLabel(engine, card, "Code", Pinned({0.5f, 1.0f}, {0.0f, -92.0f}, {540.0f, 50.0f}), "", 32);
     engine::Text& message =
-        AddLabel(engine, card, "Message", Pinned({0.5f, 1.0f}, {0.0f, -134.0f}, {580.0f, 36.0f}), "", 22);
+        AddLabel(engine, card, "Message", Pinned({0.5f, 1.0f}, {0.0f, -134.0f}, {540.0f, 36.0f}), "", 22);
     message.color = Palette::MutedText;
     service.AccountScreens.codeMessage = &message;
 

@@ -236,7 +236,7 @@ struct Builder {
         auto& options = card.AddComponent<OptionsController>();
         // Across from the close button: the online account and its recovery code.
         options._accountBtn = &AddIconButton(engine, card, "AccountButton", Pinned({0.0f, 1.0f}, {58.0f, -58.0f}, Round),
-                                             Icon::Cloud, [&options] { options.ShowAccount(); })
+                                             Icon::Account, [&options] { options.ShowAccount(); })
                                    .Object();
         options._muteSoundBtn = &AddIconButton(
                                      engine, card, "MuteButton", cell(0, 0), Icon::SoundOn,

@@ -61,6 +61,18 @@ async function api(url, method, path, body, token) {
   return answer.json();
 }
 
+// Console errors and uncaught exceptions of a page (a texture that did not fit shows up here too).
+function watchErrors(page) {
+  const errors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") {
+      errors.push(message.text());
+    }
+  });
+  page.on("pageerror", (error) => errors.push(error.message));
+  return errors;
+}
+
 async function report(page) {
   const text = await page.evaluate(() => (window.tarvelleReport ? window.tarvelleReport() : ""));
   return text ? JSON.parse(text) : null;
@@ -141,6 +153,7 @@ async function showLeaderboard(page, who, expect) {
 async function deviceA(executablePath, url) {
   return withBrowser(executablePath, Desktop, async (context) => {
     const page = await firstPage(context);
+    const errors = watchErrors(page);
     const init = await openGame(page, url);
     check("A: the page served by the server plays online", init.service.kind === "network", init.service.kind);
     await click(page, "OptionsButton");
@@ -170,6 +183,7 @@ async function deviceA(executablePath, url) {
       const text = Module.FS.readFile("/data/GameService/network-accounts.json", { encoding: "utf8" });
       return JSON.parse(text).servers[origin].recoveryCode;
     }, new URL(url).origin);
+    check("A: the page logged no console errors", errors.length === 0, errors.slice(0, 3).join(" | "));
     return { name, code };
   });
 }
@@ -177,6 +191,7 @@ async function deviceA(executablePath, url) {
 async function deviceB(executablePath, url, a) {
   return withBrowser(executablePath, Desktop, async (context) => {
     const page = await firstPage(context);
+    const errors = watchErrors(page);
     const init = await openGame(page, url);
     check("B: a new device starts at level 1", init.unlockedMaxLevel === 1);
     await click(page, "OptionsButton");
@@ -188,6 +203,7 @@ async function deviceB(executablePath, url, a) {
     await page.screenshot({ path: join(options.shots, "online-b-code.png") });
     await click(page, "CodeConfirmButton");
     const asked = await waitFor(page, "the progress question", (r) => r.panels.includes("Progress Load Question Panel"));
+    await page.waitForTimeout(300);
     check("B: after A's code the progress question is asked", asked.service.player === a.name, asked.service.player);
     await page.screenshot({ path: join(options.shots, "online-b-question.png") });
     await click(page, "LoadProgressButton");
@@ -197,6 +213,7 @@ async function deviceB(executablePath, url, a) {
     check("B: the leaderboard shows A's name", board.service.leaderboard.some((l) => l.includes(`${a.name}  level 3`)),
       board.service.leaderboard.join(" / "));
     await page.screenshot({ path: join(options.shots, "online-b-leaderboard.png") });
+    check("B: the page logged no console errors", errors.length === 0, errors.slice(0, 3).join(" | "));
   });
 }
 

@@ -44,6 +44,7 @@ double Hundredths(float pixels) {
 
 // The game-service server the page chose before the game started (its own origin when the server
 // serves it, or ?service=URL); empty: the local stand-in.
+// clang-format off
 EM_JS(char*, tarvelle_service_url, (), {
     const url = typeof Module.gameService === "string" ? Module.gameService : "";
     const size = lengthBytesUTF8(url) + 1;
@@ -51,6 +52,7 @@ EM_JS(char*, tarvelle_service_url, (), {
     stringToUTF8(url, text, size);
     return text;
 });
+// clang-format on
 
 std::string ServiceUrl() {
     char* text = tarvelle_service_url();

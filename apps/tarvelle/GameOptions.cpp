@@ -89,7 +89,8 @@ std::variant<GameOptions, std::string> ParseGameOptions(std::span<const std::str
             const bool web = v && (v->starts_with("http://") || v->starts_with("https://")) &&
                              v->find_first_of(" \t\r\n") == std::string_view::npos && v->size() > 8;
             if (!v || (!web && *v != "local")) {
-                return std::string("--service needs a server address such as http://localhost:8080, or 'local'.");
+                return std::string(
+                    "--service needs a server address such as http://localhost:8080, or 'local'.");
             }
             options.service = std::string(*v);
         } else if (arg == "--fps") {

@@ -51,8 +51,8 @@ ordered_json NodesWithScreen(const LevelController& controller, const engine::Ca
 // The game service as a script sees it: which one, the signed-in player and what the leaderboard
 // screen lists. Never the token or the recovery code.
 ordered_json ServiceJson() {
-    ordered_json service = {{"kind", nullptr}, {"signedIn", false}, {"player", nullptr}, {"offline", false},
-                            {"pendingWrites", 0}, {"leaderboard", ordered_json::array()}};
+    ordered_json service = {{"kind", nullptr},  {"signedIn", false},  {"player", nullptr},
+                            {"offline", false}, {"pendingWrites", 0}, {"leaderboard", ordered_json::array()}};
     GameService* current = GameService::Current();
     if (const auto* network = dynamic_cast<const NetworkGameService*>(current)) {
         service["kind"] = "network";
@@ -60,6 +60,8 @@ ordered_json ServiceJson() {
         service["player"] = network->IsAuthenticated() ? ordered_json(network->Account().Name) : nullptr;
         service["offline"] = network->IsOffline();
         service["pendingWrites"] = network->Outbox().pending.size();
+        // How much of a recovery code the keypad holds; the code itself stays on the screen.
+        service["codeTyped"] = network->EnteredCode().size();
         if (network->IsLeaderboardScreenShowing()) {
             service["leaderboard"] = network->LeaderboardLines();
         }

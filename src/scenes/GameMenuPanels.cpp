@@ -234,10 +234,12 @@ struct Builder {
             return Offset({column == 0 ? -138.0f : 138.0f, rowY(row)}, Cell);
         };
         auto& options = card.AddComponent<OptionsController>();
-        // Across from the close button: the online account and its recovery code.
-        options._accountBtn = &AddIconButton(engine, card, "AccountButton", Pinned({0.0f, 1.0f}, {58.0f, -58.0f}, Round),
-                                             Icon::Account, [&options] { options.ShowAccount(); })
-                                   .Object();
+        // Across from the close button: the online account and its recovery code. It shares the
+        // saves button's cloud, as the texture atlas has no room for another picture.
+        options._accountBtn =
+            &AddIconButton(engine, card, "AccountButton", Pinned({0.0f, 1.0f}, {58.0f, -58.0f}, Round),
+                           Icon::Cloud, [&options] { options.ShowAccount(); })
+                 .Object();
         options._muteSoundBtn = &AddIconButton(
                                      engine, card, "MuteButton", cell(0, 0), Icon::SoundOn,
                                      [&options] { options.MuteSound(); }, ButtonLook::Secondary, "Sound on")

@@ -3,6 +3,7 @@
 #include "engine/AudioMixer.h"
 #include "engine/SceneObject.h"
 #include "profile/GameManager.h"
+#include "scenes/AccountScreens.h"
 #include "scenes/GameServiceScreens.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SkipAndRatePanels.h"
@@ -11,7 +12,6 @@
 #include "services/PlayGamesScript.h"
 #include "services/local/LocalGameService.h"
 #include "services/network/NetworkGameService.h"
-#include "scenes/AccountScreens.h"
 
 namespace tarvelle {
 

@@ -233,10 +233,6 @@ void PaintIcon(TexturePainter& p, Icon icon) {
         p.FillCircle(mid, 50.0f, c);
         p.FillRing(mid, 50.0f, 44.0f, {215, 222, 232, 255});
         break;
-    case Icon::Account:
-        p.FillCircle({64.0f, 84.0f}, 22.0f, c);
-        p.FillRingSegment({64.0f, 16.0f}, 44.0f, 0.0f, 0.0f, 180.0f, c);
-        break;
     case Icon::Shapes: {
         p.FillCircle({38.0f, 88.0f}, 24.0f, c);
         const std::array<Vector2, 3> t{{{66.0f, 66.0f}, {116.0f, 66.0f}, {91.0f, 112.0f}}};

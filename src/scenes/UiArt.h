@@ -51,8 +51,6 @@ enum class Icon {
     Knob,
     // A circle, a triangle and a square: players told apart by shape (the colour-blind palette).
     Shapes,
-    // A head and shoulders: the player's online account.
-    Account,
 };
 
 // A box of the given size in canvas units with round corners; boxes of one size and style share a

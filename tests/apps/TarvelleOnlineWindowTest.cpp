@@ -100,7 +100,9 @@ protected:
     std::filesystem::path Data() const { return temp.Path() / "data"; }
     std::filesystem::path ServiceFolder() const { return Data() / NetworkGameService::FolderName; }
 
-    ServiceOutbox Outbox() const { return ServiceOutbox::FromJson(engine::files::ReadText(ServiceFolder() / ServiceOutbox::FileName)); }
+    ServiceOutbox Outbox() const {
+        return ServiceOutbox::FromJson(engine::files::ReadText(ServiceFolder() / ServiceOutbox::FileName));
+    }
     bool OutboxHolds(PendingWrite::Kind kind, std::int64_t value) const {
         if (!engine::files::Exists(ServiceFolder() / ServiceOutbox::FileName)) {
             return false;
@@ -124,8 +126,8 @@ TEST_F(TarvelleOnlineWindowTest, AWinWhileTheServerIsDownWaitsOnDiskThroughAKill
     ASSERT_TRUE(made);
     const json account = json::parse(made->body);
     NetworkAccounts accounts;
-    accounts.ByServer[server.Url()] = {account["id"], account["name"], account["token"], account["recoveryCode"],
-                                       true};
+    accounts.ByServer[server.Url()] = {account["id"], account["name"], account["token"],
+                                       account["recoveryCode"], true};
     accounts.Save(ServiceFolder());
 
     // Level 1 played to its win, then on to level 2.
@@ -175,9 +177,9 @@ TEST_F(TarvelleOnlineWindowTest, AWinWhileTheServerIsDownWaitsOnDiskThroughAKill
         return -1;
     };
     const auto report = temp.Path() / "report.json";
-    GameProcess again({"--window", "1280x720", "--seed", "1", "--data-dir", Data().string(), "--report",
-                       report.string()},
-                      temp.Path() / "game-2.log");
+    GameProcess again(
+        {"--window", "1280x720", "--seed", "1", "--data-dir", Data().string(), "--report", report.string()},
+        temp.Path() / "game-2.log");
     httplib::Headers auth{{"Authorization", "Bearer " + account["token"].get<std::string>()}};
     ASSERT_TRUE(WaitFor([&] {
         const auto save = client.Get("/api/v1/saves/game_save_001", auth);

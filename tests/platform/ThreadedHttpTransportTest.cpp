@@ -2,6 +2,7 @@
 // the requests were made; no answer is a network error, a silent server a time-out, and a
 // transport dropped mid-request does not wait for it.
 #include "platform/http/ThreadedHttpTransport.h"
+
 #include "support/GameServerProcess.h"
 #include "support/TempFolder.h"
 
@@ -48,7 +49,8 @@ private:
     int _port = 0;
 };
 
-std::vector<HttpResponse> DeliverAll(HttpTransport& transport, std::size_t count, std::vector<HttpResponse>& got) {
+std::vector<HttpResponse> DeliverAll(HttpTransport& transport, std::size_t count,
+                                     std::vector<HttpResponse>& got) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (got.size() < count && std::chrono::steady_clock::now() < giveUp) {
         transport.DeliverAnswers();

@@ -3,12 +3,11 @@
 // writes kept on disk in order while the server is away and delivered when it is back, saved games
 // whose conflicting commits settle by their strategy, and another device's account taken over by
 // its recovery code.
+#include "engine/Files.h"
 #include "profile/GameSaveCodec.h"
 #include "services/GPGSIds.h"
 #include "services/NetworkServiceFixture.h"
 #include "services/network/Base64.h"
-
-#include "engine/Files.h"
 
 #include <sys/stat.h>
 
@@ -29,7 +28,9 @@ protected:
     std::unique_ptr<NetworkDevice> Device(const char* folder) {
         return std::make_unique<NetworkDevice>(Folder(folder), server.Url());
     }
-    Json Leaderboard() { return client.Call("GET", "/api/v1/leaderboard?span=all-time&start=top&count=100").body; }
+    Json Leaderboard() {
+        return client.Call("GET", "/api/v1/leaderboard?span=all-time&start=top&count=100").body;
+    }
     std::int64_t ScoreOf(const std::string& name) {
         const Json board = Leaderboard();
         for (const Json& row : board["scores"]) {
@@ -55,7 +56,8 @@ TEST_F(NetworkGameServiceTest, TheFirstSignInMakesAnAccountKeptForTheUserAloneAn
     EXPECT_FALSE(account.Token.empty());
     EXPECT_FALSE(account.RecoveryCode.empty());
 
-    const std::filesystem::path file = Folder("a") / NetworkGameService::FolderName / NetworkAccounts::FileName;
+    const std::filesystem::path file =
+        Folder("a") / NetworkGameService::FolderName / NetworkAccounts::FileName;
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -77,7 +79,8 @@ TEST_F(NetworkGameServiceTest, TheFirstSignInMakesAnAccountKeptForTheUserAloneAn
     EXPECT_EQ(device->service->Account(), account);
     std::optional<LeaderboardScoreData> scores;
     device->service->LoadScores(Board, LeaderboardStart::PlayerCentered, 1, LeaderboardCollection::Public,
-                                LeaderboardTimeSpan::AllTime, [&](const LeaderboardScoreData& d) { scores = d; });
+                                LeaderboardTimeSpan::AllTime,
+                                [&](const LeaderboardScoreData& d) { scores = d; });
     ASSERT_TRUE(device->StepUntil([&] { return scores.has_value(); }));
     ASSERT_TRUE(scores->Valid);
     ASSERT_TRUE(scores->PlayerScore);
@@ -97,7 +100,8 @@ TEST_F(NetworkGameServiceTest, WritesMadeWhileTheServerIsAwayWaitOnDiskInOrderAn
     // The failing server is answered with the service's statuses; nothing waits for it.
     std::optional<LeaderboardScoreData> scores;
     device->service->LoadScores(Board, LeaderboardStart::TopScores, 5, LeaderboardCollection::Public,
-                                LeaderboardTimeSpan::AllTime, [&](const LeaderboardScoreData& d) { scores = d; });
+                                LeaderboardTimeSpan::AllTime,
+                                [&](const LeaderboardScoreData& d) { scores = d; });
     std::optional<SavedGameRequestStatus> networkOnly;
     device->service->SavedGame()->OpenWithAutomaticConflictResolution(
         "game_save_001", DataSource::ReadNetworkOnly, ConflictResolutionStrategy::UseLongestPlaytime,

@@ -61,7 +61,8 @@ public:
     // Signs in through the prompt, as the player would; answers the sign-in's status.
     SignInStatus SignIn() {
         std::optional<SignInStatus> status;
-        service->Authenticate(SignInInteractivity::CanPromptAlways, [&status](SignInStatus s) { status = s; });
+        service->Authenticate(SignInInteractivity::CanPromptAlways,
+                              [&status](SignInStatus s) { status = s; });
         Step();
         service->AcceptSignIn();
         EXPECT_TRUE(StepUntil([&status] { return status.has_value(); }));

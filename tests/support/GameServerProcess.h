@@ -76,7 +76,8 @@ private:
         std::string text;
         while (std::chrono::steady_clock::now() < giveUp) {
             text = ReadAll(log);
-            if (const std::size_t at = text.find(marker); at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            if (const std::size_t at = text.find(marker);
+                at != std::string::npos && text.find('\n', at) != std::string::npos) {
                 _port = std::stoi(text.substr(at + marker.size()));
                 return;
             }

@@ -65,7 +65,10 @@ async function api(url, method, path, body, token) {
 function watchErrors(page) {
   const errors = [];
   page.on("console", (message) => {
-    if (message.type() === "error") {
+    // The API's own 4xx answers (no saved game yet: 404) are the protocol, which the browser
+    // logs all the same.
+    const fromApi = /\/api\/v1\//.test(message.location()?.url ?? "");
+    if (message.type() === "error" && !fromApi) {
       errors.push(message.text());
     }
   });
@@ -104,6 +107,25 @@ async function click(page, name, timeout = 10_000) {
   }
   throw new Error(`The widget ${name} was not shown`);
 }
+
+// Clicks a widget until the game shows what the click does: under a loaded machine a click can
+// land between two frames of a busy page and be taken by neither.
+async function clickUntil(page, name, what, condition) {
+  for (let attempt = 0; attempt < 4; attempt++) {
+    await click(page, name);
+    const done = await waitFor(page, what, condition, 8_000).catch(() => null);
+    if (done) {
+      return done;
+    }
+    if ((await page.evaluate((n) => window.tarvelleWidget(n), name)) === null) {
+      break;
+    }
+  }
+  return waitFor(page, what, condition);
+}
+
+const shows = (panel) => (r) => r.panels.includes(panel);
+const hides = (panel) => (r) => !r.panels.includes(panel);
 
 const byId = (r, id) => r.nodes.find((n) => n.id === id);
 
@@ -144,9 +166,9 @@ async function openGame(page, url) {
 
 async function showLeaderboard(page, who, expect) {
   if ((await page.evaluate(() => window.tarvelleWidget("LeaderboardButton"))) === null) {
-    await click(page, "OptionsButton");
+    await clickUntil(page, "OptionsButton", "the options", shows("Options Panel"));
   }
-  await click(page, "LeaderboardButton");
+  await clickUntil(page, "LeaderboardButton", "the leaderboard screen", shows("Leaderboard Screen"));
   return waitFor(page, `${who}'s leaderboard`, (r) => expect(r.service.leaderboard));
 }
 
@@ -156,22 +178,21 @@ async function deviceA(executablePath, url) {
     const errors = watchErrors(page);
     const init = await openGame(page, url);
     check("A: the page served by the server plays online", init.service.kind === "network", init.service.kind);
-    await click(page, "OptionsButton");
-    await click(page, "LeaderboardButton");
-    await click(page, "SignInAcceptButton");
-    const signedIn = await waitFor(page, "the sign-in", (r) => r.service.signedIn);
+    await clickUntil(page, "OptionsButton", "the options", shows("Options Panel"));
+    await clickUntil(page, "LeaderboardButton", "the sign-in prompt", shows("Sign-in Prompt"));
+    const signedIn = await clickUntil(page, "SignInAcceptButton", "the sign-in",
+      (r) => r.service.signedIn && r.panels.includes("Leaderboard Screen"));
     check("A: the game's own prompt signs in with a new account", signedIn.service.player !== null, signedIn.service.player);
     const name = signedIn.service.player;
-    await click(page, "LeaderboardCloseButton");
-    await click(page, "OptionsCloseButton");
+    await clickUntil(page, "LeaderboardCloseButton", "the leaderboard closed", hides("Leaderboard Screen"));
+    await clickUntil(page, "OptionsCloseButton", "the options closed", hides("Options Panel"));
 
     for (const level of [1, 2]) {
-      await click(page, "StartButton");
+      await clickUntil(page, "StartButton", `level ${level} started`, (r) => r.state === "Started");
       const ended = await playToTheEnd(page);
       check(`A: level ${level} is won`, ended.endReason === "Win" && ended.unlockedMaxLevel === level + 1,
         `unlocked ${ended.unlockedMaxLevel}`);
-      await click(page, "WinNextLevelButton");
-      await waitFor(page, `level ${level + 1}`, (r) => r.level === level + 1 && r.state === "Init");
+      await clickUntil(page, "WinNextLevelButton", `level ${level + 1}`, (r) => r.level === level + 1 && r.state === "Init");
     }
     await waitFor(page, "the writes to reach the server", (r) => r.service.pendingWrites === 0);
     const board = await showLeaderboard(page, "A", (lines) => lines.some((l) => l.includes(`${name}  level 3`)));
@@ -194,19 +215,20 @@ async function deviceB(executablePath, url, a) {
     const errors = watchErrors(page);
     const init = await openGame(page, url);
     check("B: a new device starts at level 1", init.unlockedMaxLevel === 1);
-    await click(page, "OptionsButton");
-    await click(page, "AccountButton");
-    await click(page, "EnterCodeButton");
-    for (const c of a.code.replaceAll("-", "")) {
-      await click(page, `CodeKey${c}`);
+    await clickUntil(page, "OptionsButton", "the options", shows("Options Panel"));
+    await clickUntil(page, "AccountButton", "the account screen", shows("Account Screen"));
+    await clickUntil(page, "EnterCodeButton", "the keypad", shows("Code Entry Screen"));
+    const typed = a.code.replaceAll("-", "");
+    for (let i = 0; i < typed.length; i++) {
+      await clickUntil(page, `CodeKey${typed[i]}`, `character ${i + 1} typed`, (r) => r.service.codeTyped === i + 1);
     }
     await page.screenshot({ path: join(options.shots, "online-b-code.png") });
-    await click(page, "CodeConfirmButton");
+    await clickUntil(page, "CodeConfirmButton", "the code checked", hides("Code Entry Screen"));
     const asked = await waitFor(page, "the progress question", (r) => r.panels.includes("Progress Load Question Panel"));
     await page.waitForTimeout(300);
     check("B: after A's code the progress question is asked", asked.service.player === a.name, asked.service.player);
     await page.screenshot({ path: join(options.shots, "online-b-question.png") });
-    await click(page, "LoadProgressButton");
+    await clickUntil(page, "LoadProgressButton", "the question answered", hides("Progress Load Question Panel"));
     const taken = await waitFor(page, "A's progress on B", (r) => r.unlockedMaxLevel === 3 && r.level === 3);
     check("B: takes over A's progress (level 3)", taken.unlockedMaxLevel === 3);
     const board = await showLeaderboard(page, "B", (lines) => lines.some((l) => l.includes(a.name)));

@@ -140,10 +140,11 @@ HttpResponse ThreadedHttpTransport::Perform(const HttpRequest& request) {
     }
     const httplib::Error error = result.error();
     const bool tookTheLimit = std::chrono::steady_clock::now() - started >= _timeLimit;
-    response.outcome = error == httplib::Error::ConnectionTimeout ||
-                               ((error == httplib::Error::Read || error == httplib::Error::Write) && tookTheLimit)
-                           ? HttpOutcome::Timeout
-                           : HttpOutcome::NetworkError;
+    response.outcome =
+        error == httplib::Error::ConnectionTimeout ||
+                ((error == httplib::Error::Read || error == httplib::Error::Write) && tookTheLimit)
+            ? HttpOutcome::Timeout
+            : HttpOutcome::NetworkError;
     return response;
 }
 

@@ -35,9 +35,8 @@ void Finished(emscripten_fetch_t* fetch) {
     } else {
         // No status: nothing answered, or the time ran out first.
         const double elapsed = emscripten_get_now() - pending->startedMs;
-        response.outcome = elapsed >= pending->timeLimitMs - 1.0
-                               ? HttpOutcome::Timeout
-                               : HttpOutcome::NetworkError;
+        response.outcome =
+            elapsed >= pending->timeLimitMs - 1.0 ? HttpOutcome::Timeout : HttpOutcome::NetworkError;
     }
     emscripten_fetch_close(fetch);
     pending->fetch = nullptr;
@@ -77,7 +76,8 @@ void FetchHttpTransport::Send(HttpRequest request, Callback callback) {
 
     emscripten_fetch_attr_t attributes;
     emscripten_fetch_attr_init(&attributes);
-    std::strncpy(attributes.requestMethod, pending->request.method.c_str(), sizeof attributes.requestMethod - 1);
+    std::strncpy(attributes.requestMethod, pending->request.method.c_str(),
+                 sizeof attributes.requestMethod - 1);
     attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attributes.timeoutMSecs = static_cast<unsigned long>(_timeLimit.count());
     attributes.requestHeaders = pending->headers.data();

@@ -12,7 +12,8 @@ namespace tarvelle::platform {
 
 class FetchHttpTransport final : public HttpTransport {
 public:
-    explicit FetchHttpTransport(std::string serviceUrl, std::chrono::milliseconds timeLimit = DefaultTimeLimit);
+    explicit FetchHttpTransport(std::string serviceUrl,
+                                std::chrono::milliseconds timeLimit = DefaultTimeLimit);
     // Requests still on their way are closed; their answers are dropped.
     ~FetchHttpTransport() override;
     FetchHttpTransport(const FetchHttpTransport&) = delete;

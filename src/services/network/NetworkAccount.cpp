@@ -29,7 +29,8 @@ std::string NetworkAccounts::ToJson() const {
 
 NetworkAccounts NetworkAccounts::FromJson(const std::string& text) {
     const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("servers") || !root["servers"].is_object()) {
+    if (root.is_discarded() || !root.is_object() || !root.contains("servers") ||
+        !root["servers"].is_object()) {
         throw std::invalid_argument("it is not a JSON object with \"servers\"");
     }
     NetworkAccounts accounts;

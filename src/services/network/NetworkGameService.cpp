@@ -46,7 +46,7 @@ SignInStatus SignInFailureOf(const HttpResponse& response) {
         return SignInStatus::NetworkError;
     }
     return response.status == 401 || response.status == 403 ? SignInStatus::NotAuthenticated
-                                                             : SignInStatus::InternalError;
+                                                            : SignInStatus::InternalError;
 }
 
 // A request id no other device draws: 128 bits from the system's random source.
@@ -137,8 +137,8 @@ void NetworkGameService::Post(std::function<void()> deliver) {
 }
 
 void NetworkGameService::Ask(HttpRequest request, std::function<void(const HttpResponse&)> answer) {
-    _connection->Request(std::move(request), [self = std::weak_ptr(_self), answer = std::move(answer)](
-                                                 const HttpResponse& response) {
+    _connection->Request(std::move(request), [self = std::weak_ptr(_self),
+                                              answer = std::move(answer)](const HttpResponse& response) {
         const auto alive = self.lock();
         if (alive && *alive != nullptr) {
             answer(response);
@@ -221,11 +221,11 @@ void NetworkGameService::CreateAccount() {
         }
         if (!account) {
             const SignInStatus status = SignInFailureOf(response);
-            engine::Log::Warning("The game service account could not be made (" + std::string(NameOf(status)) +
-                                 (response.outcome == HttpOutcome::Answered
-                                      ? ", " + std::to_string(response.status)
-                                      : std::string()) +
-                                 ").");
+            engine::Log::Warning(
+                "The game service account could not be made (" + std::string(NameOf(status)) +
+                (response.outcome == HttpOutcome::Answered ? ", " + std::to_string(response.status)
+                                                           : std::string()) +
+                ").");
             AnswerPrompt(status);
             return;
         }
@@ -332,7 +332,8 @@ void NetworkGameService::LoadScores(std::string_view leaderboardId, LeaderboardS
         data.Valid = response.outcome == HttpOutcome::Answered && response.status == 200 && body.is_object();
         if (data.Valid && body.contains("player") && body["player"].is_object()) {
             if (const auto value = server_records::Number(body["player"], "value")) {
-                data.PlayerScore = LeaderboardScore{Account().Id, *value, LocalGameService::FormatScore(*value)};
+                data.PlayerScore =
+                    LeaderboardScore{Account().Id, *value, LocalGameService::FormatScore(*value)};
             }
         }
         if (callback) {
@@ -384,7 +385,8 @@ void NetworkGameService::ShowAchievementsUI() {
             if (!id) {
                 continue;
             }
-            const bool unlocked = entry.value("unlocked", false);
+            const bool unlocked =
+                entry.contains("unlocked") && entry["unlocked"].is_boolean() && entry["unlocked"].get<bool>();
             const double percent = entry.contains("percent") && entry["percent"].is_number()
                                        ? entry["percent"].get<double>()
                                        : 0.0;
@@ -516,7 +518,8 @@ void NetworkGameService::ShowCodeEntry() {
 
 void NetworkGameService::TypeCodeCharacter(char c) {
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (_recovering || _enteredCode.size() >= RecoveryCodeLength || CodeAlphabet.find(upper) == std::string_view::npos) {
+    if (_recovering || _enteredCode.size() >= RecoveryCodeLength ||
+        CodeAlphabet.find(upper) == std::string_view::npos) {
         return;
     }
     _enteredCode += upper;
@@ -560,7 +563,7 @@ void NetworkGameService::ConfirmCode() {
         }
         if (!account) {
             SetCodeMessage(response.outcome != HttpOutcome::Answered ? "The game service cannot be reached."
-                           : response.status == 404                   ? "That code is not known."
+                           : response.status == 404                  ? "That code is not known."
                            : response.status == 429 ? "Too many tries. Wait a minute and try again."
                                                     : "The code could not be used. Try again later.");
             return;
@@ -571,7 +574,8 @@ void NetworkGameService::ConfirmCode() {
         SetShowing(Screen::CodeEntry, false);
         // As after any sign-in: the cloud progress is read back and the question asked when it is higher.
         if (GpgsAuthenticator* authenticator = GpgsAuthenticator::Instance()) {
-            authenticator->SignIn(SignInInteractivity::CanPromptAlways, [] {}, nullptr);
+            authenticator->SignIn(
+                SignInInteractivity::CanPromptAlways, [] {}, nullptr);
         }
     });
 }

@@ -36,7 +36,8 @@ SavedGameMetadata NetworkGameService::MetadataOf(const std::string& name, bool o
     return metadata;
 }
 
-std::optional<SavedGameRequestStatus> NetworkGameService::SavedGameProblem(const SavedGameMetadata* game) const {
+std::optional<SavedGameRequestStatus>
+NetworkGameService::SavedGameProblem(const SavedGameMetadata* game) const {
     if (!IsAuthenticated()) {
         return SavedGameRequestStatus::AuthenticationError;
     }
@@ -89,7 +90,7 @@ void NetworkGameService::OpenWithAutomaticConflictResolution(std::string_view fi
                 outbox.savedGames.try_emplace(name);
             } else {
                 status = response.outcome == HttpOutcome::Answered ? SavedGameRequestStatus::InternalError
-                                                                    : SavedGameRequestStatus::TimeoutError;
+                                                                   : SavedGameRequestStatus::TimeoutError;
             }
             DebugLog("open " + name + ": " + std::string(NameOf(status)));
             SavedGameMetadata metadata;
@@ -167,9 +168,12 @@ void NetworkGameService::ShowSelectSavedGameUI(std::string title, std::uint32_t 
     Ask({"GET", "/api/v1/saves", {}, {}}, [this](const HttpResponse& response) {
         std::vector<std::string> names;
         const Json body = server_records::Parse(response.body);
-        if (response.status == 200 && body.is_object() && body.contains("saves") && body["saves"].is_array()) {
+        if (response.status == 200 && body.is_object() && body.contains("saves") &&
+            body["saves"].is_array()) {
             for (const Json& entry : body["saves"]) {
-                if (const auto name = server_records::Text(entry, "name")) {
+                // Only names the game itself could have made go into a request's path.
+                if (const auto name = server_records::Text(entry, "name");
+                    name && LocalGameService::IsValidSavedGameName(*name)) {
                     names.push_back(*name);
                 }
             }
@@ -210,7 +214,9 @@ void NetworkGameService::ShowSavedGamesList(std::vector<std::string> names) {
 void NetworkGameService::FinishSelection(SelectUIStatus status, const std::string& name) {
     SetShowing(Screen::SavedGames, false);
     Post([callback = std::move(*_selectCallback), status,
-          metadata = name.empty() ? SavedGameMetadata{} : MetadataOf(name, false)] { callback(status, metadata); });
+          metadata = name.empty() ? SavedGameMetadata{} : MetadataOf(name, false)] {
+        callback(status, metadata);
+    });
     _selectCallback.reset();
 }
 

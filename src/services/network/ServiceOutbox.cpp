@@ -97,7 +97,8 @@ ServiceOutbox ServiceOutbox::FromJson(const std::string& text) {
             game.playedMs = g.at("playedMs").get<std::int64_t>();
             std::optional<std::vector<std::uint8_t>> data = base64::Decode(g.at("data").get<std::string>());
             if (!data) {
-                throw std::invalid_argument("saved game \"" + engine::Excerpt(name) + "\" has no base64 data");
+                throw std::invalid_argument("saved game \"" + engine::Excerpt(name) +
+                                            "\" has no base64 data");
             }
             game.data = std::move(*data);
             outbox.savedGames[name] = std::move(game);

@@ -78,6 +78,13 @@ int Run(const app::GameOptions& options) {
         } else {
             settings.SetString(NetworkGameService::ServerUrlPref, *options.service);
         }
+        // Written at once: a choice made on the command line is no burst of changes to wait out,
+        // and a game closed or killed before the next settings write still keeps it.
+        try {
+            settings.Save();
+        } catch (const engine::FileError& e) {
+            engine::Log::Error(std::string("The game service choice could not be stored: ") + e.what());
+        }
     }
     GameSceneOptions sceneOptions;
     sceneOptions.showFps = options.fps;

@@ -16,7 +16,8 @@ done
 ulimit -n 65536 2>/dev/null || true
 
 work=$(mktemp -d /tmp/tarvelle-server-bench.XXXXXX)
-cluster="$work/postgres"
+# The postgres user must reach the cluster's folder, so it is not inside $work (root's alone).
+cluster=$(mktemp -d /tmp/tarvelle-bench-postgres.XXXXXX)
 servers=()
 cleanup() {
   for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done

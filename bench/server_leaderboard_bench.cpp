@@ -27,7 +27,13 @@ std::string AccountId(int i) {
     return id;
 }
 
-// A million players with levels that thin out towards the top, as real progress does.
+// Player i's level, from 1 to 3000, thinning out towards the top as real progress does. A fixed
+// function of i: the value and the order key are computed from it separately and must agree.
+std::string LevelOf(const std::string& i) {
+    return "(1 + ((" + i + " * 7919) % 3000) * ((" + i + " * 104729) % 3001) / 3001)";
+}
+
+// A million players on the all-time board.
 std::string FillSql(SqlDialect dialect) {
     const std::string reached = std::to_string(Now() - 10'000'000) + " + i";
     if (dialect == SqlDialect::Sqlite) {
@@ -35,21 +41,21 @@ std::string FillSql(SqlDialect dialect) {
                "INSERT INTO accounts (id, name, token_hash, recovery_hash, created_ms) "
                "SELECT printf('%032x', i), 'Player-' || i, randomblob(32), randomblob(32), 0 FROM n;"
                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(Players) + "), "
-               "v(i, value) AS (SELECT i, 1 + ((abs(random()) % 3000) * (abs(random()) % 3000)) / 3000 FROM n) "
+               "v(i, value) AS (SELECT i, " + LevelOf("i") + " FROM n) "
                "INSERT INTO leaderboard_entries (span, period, account_id, value, sort_key) "
                "SELECT 0, 0, printf('%032x', i), value, value * 8796093022208 + (8796093022207 - (" + reached + ")) FROM v;"
-               "INSERT INTO leaderboard_counts (span, period, value, n) "
-               "SELECT 0, 0, value, COUNT(*) FROM leaderboard_entries GROUP BY value;";
+               "INSERT INTO leaderboard_count_shards (span, period, value, shard, n) "
+               "SELECT 0, 0, value, 0, COUNT(*) FROM leaderboard_entries GROUP BY value;";
     }
     return "INSERT INTO accounts (id, name, token_hash, recovery_hash, created_ms) "
            "SELECT lpad(to_hex(i), 32, '0'), 'Player-' || i, sha256(('t' || i)::bytea), sha256(('r' || i)::bytea), 0 "
            "FROM generate_series(1, " + std::to_string(Players) + ") AS i;"
            "INSERT INTO leaderboard_entries (span, period, account_id, value, sort_key) "
            "SELECT 0, 0, lpad(to_hex(i), 32, '0'), value, value * 8796093022208 + (8796093022207 - (" + reached + ")) "
-           "FROM (SELECT i, 1 + floor(random() * 3000)::bigint * floor(random() * 3000)::bigint / 3000 AS value "
+           "FROM (SELECT i, " + LevelOf("i::bigint") + " AS value "
            "FROM generate_series(1, " + std::to_string(Players) + ") AS i) AS v;"
-           "INSERT INTO leaderboard_counts (span, period, value, n) "
-           "SELECT 0, 0, value, COUNT(*) FROM leaderboard_entries GROUP BY value;"
+           "INSERT INTO leaderboard_count_shards (span, period, value, shard, n) "
+           "SELECT 0, 0, value, 0, COUNT(*) FROM leaderboard_entries GROUP BY value;"
            "ANALYZE;";
 }
 

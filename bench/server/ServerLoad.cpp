@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
             const Target& target = targets[static_cast<std::size_t>(p) % targets.size()];
             httplib::Client client(target.host, target.port);
             client.set_keep_alive(true);
+            // Headers and body go out in two writes; without this each request waits for a delayed ACK.
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(30, 0);
             client.set_connection_timeout(30, 0);
             const httplib::Headers none;

@@ -143,6 +143,28 @@ TEST_P(ServerDurabilityTest, TwoInstancesOnOneDatabaseAgreeAndRacingCommitsResol
     }
 }
 
+TEST_P(ServerDurabilityTest, TheSchemaIsMigratedOnceAndANewerOneIsRefused) {
+    StartServer()->Stop();
+    // A second start finds its schema in place and keeps the one record of each step.
+    auto again = StartServer();
+    again->Stop();
+    const auto steps = database->Query("SELECT version FROM schema_migrations ORDER BY version");
+    ASSERT_EQ(steps.size(), 3U);
+    EXPECT_EQ(steps.back().Int(0), 3);
+
+    auto connection = server::OpenDatabase(database->Url(), 1);
+    connection->Transact(true, [](server::SqlConnection& c) {
+        c.Run("INSERT INTO schema_migrations (version, applied_ms) VALUES ($1, 0)", {std::int64_t{99}});
+    });
+    connection.reset();
+    try {
+        StartServer();
+        FAIL() << "a server started on a database of a newer schema";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("schema version 99"), std::string::npos) << error.what();
+    }
+}
+
 TARVELLE_SERVER_BACKENDS(ServerDurabilityTest);
 
 } // namespace

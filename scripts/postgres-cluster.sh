@@ -25,7 +25,8 @@ start)
   [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
   port=
   for candidate in $(shuf -i 20000-60000 -n 100); do
-    if ! ss -ltnH "sport = :$candidate" | grep -q .; then
+    # Nothing answers there (bash's own /dev/tcp, so no network tools are needed).
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
       port=$candidate
       break
     fi
@@ -33,7 +34,7 @@ start)
   [ -n "$port" ] || { echo "No free port for PostgreSQL." >&2; exit 1; }
   as_postgres "$bin/initdb" -D "$dir/data" -A trust -U postgres --no-sync >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
-  # Tuned for throwaway data: no fsync wait per commit is NOT used, so the kill tests mean what they say.
+  # Commits are flushed as in production (fsync stays on), so the kill tests mean what they say.
   as_postgres "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c max_connections=300 -c shared_buffers=256MB" start >/dev/null ||
     { cat "$dir/server.log" >&2; exit 1; }

@@ -13,6 +13,7 @@ packages=(
   libcpp-httplib-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libglx-mesa0 libgl1-mesa-dri libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev postgresql postgresql-client
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc's optimiser needs Debian's acorn module; playwright-core (from npm) drives Debian's Chromium.

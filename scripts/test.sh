@@ -23,6 +23,8 @@ fi
 cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+# The game-service server against a PostgreSQL cluster of its own (ctest ran it on SQLite).
+scripts/test-server-postgres.sh
 
 # The game program at both orientations: the init panel of level 1, and a running match after one
 # drag from the human player's node to its neighbour (the window tests check what the drag does).

@@ -18,7 +18,7 @@ constexpr int ListenBacklog = 4096;
 // A worker keeps a connection for this many requests, or until it is idle this long, and then
 // takes the next waiting one: with more players than workers, each gets a turn within a few
 // requests instead of waiting for another player to go away.
-constexpr std::size_t KeepAliveRequests = 20;
+constexpr std::size_t KeepAliveRequests = 10;
 constexpr time_t KeepAliveSeconds = 2;
 constexpr time_t ReadWriteSeconds = 5;
 

@@ -25,7 +25,7 @@ struct ServerOptions {
     // Recovery attempts per address per minute: never switched off.
     double RecoveriesPerMinute = 5.0;
     // Connections served at once; more wait for a free worker.
-    std::size_t Workers = 64;
+    std::size_t Workers = 256;
     std::size_t DatabaseConnections = 16;
     // Take the client's address from X-Forwarded-For when the peer is on this machine.
     bool TrustForwardedFor = false;

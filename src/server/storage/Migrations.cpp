@@ -14,7 +14,7 @@ struct Migration {
 };
 
 // {blob}, {real} and {id} stand for the types that differ between the two databases.
-constexpr std::array<Migration, 2> Steps{{
+constexpr std::array<Migration, 3> Steps{{
     {1, R"(
 CREATE TABLE accounts (
     id TEXT PRIMARY KEY,
@@ -90,6 +90,20 @@ CREATE TABLE save_versions (
     PRIMARY KEY (account_id, name)
 );
 INSERT INTO save_versions (account_id, name, last_version) SELECT account_id, name, version FROM saves;
+)"},
+    // The count of players per value, split over a few rows per value: players climbing the same
+    // levels at once no longer queue for one row's lock, and a rank still sums only a few rows.
+    {3, R"(
+CREATE TABLE leaderboard_count_shards (
+    span INTEGER NOT NULL,
+    period BIGINT NOT NULL,
+    value BIGINT NOT NULL,
+    shard INTEGER NOT NULL,
+    n BIGINT NOT NULL,
+    PRIMARY KEY (span, period, value, shard)
+);
+INSERT INTO leaderboard_count_shards (span, period, value, shard, n) SELECT span, period, value, 0, n FROM leaderboard_counts;
+DROP TABLE leaderboard_counts;
 )"},
 }};
 

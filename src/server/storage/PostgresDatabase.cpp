@@ -51,6 +51,8 @@ public:
             _connection = nullptr;
             throw DatabaseError("PostgreSQL cannot be reached: " + message);
         }
+        // Notices ("already exists, skipping") are for people at a console, not the request log.
+        PQsetNoticeProcessor(_connection, [](void*, const char*) {}, nullptr);
     }
     ~PostgresConnection() override { PQfinish(_connection); }
 

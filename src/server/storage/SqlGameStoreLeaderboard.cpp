@@ -1,10 +1,12 @@
 // The leaderboard half of the SQL game store. Each span keeps one row per player and period with
-// the player's best and an order key; a count of players per value makes a rank one sum over the
-// few values above and a count among the players tied on the same value, never a walk over all.
+// the player's best and an order key; a count of players per value (split over a few rows) makes
+// a rank one sum over the values above and a count among the players tied on the same value,
+// never a walk over all players.
 #include "server/storage/SqlGameStore.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace tarvelle::server {
 
@@ -21,8 +23,19 @@ constexpr std::int64_t LevelsSkippableAtOnce = 3;
 constexpr std::array<LeaderboardSpan, 3> Spans{LeaderboardSpan::AllTime, LeaderboardSpan::Weekly,
                                                LeaderboardSpan::Daily};
 
+constexpr std::uint32_t CountShards = 8;
+
 std::int64_t SpanNumber(LeaderboardSpan span) {
     return static_cast<std::int64_t>(span);
+}
+
+// The same for every instance and every run: a hash of the account's id.
+std::int64_t ShardOf(const std::string& accountId) {
+    std::uint32_t hash = 2166136261U;
+    for (const char c : accountId) {
+        hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619U;
+    }
+    return hash % CountShards;
 }
 
 } // namespace
@@ -66,8 +79,13 @@ ScorePosted SqlGameStore::PostScore(const std::string& accountId, std::int64_t v
                                                       : "rise above what play explains")});
         }
         const std::int64_t key = SortKey(value, nowMs);
-        // Spans in a fixed order and within one the old value before the new, so two instances
-        // changing the same counts always take their locks in the same order.
+        const std::int64_t shard = ShardOf(accountId);
+        struct CountChange {
+            std::int64_t Span;
+            std::int64_t Period;
+            std::int64_t OldValue;
+        };
+        std::vector<CountChange> changes;
         for (const LeaderboardSpan span : Spans) {
             const std::int64_t period = PeriodOf(span, nowMs);
             const auto entry = connection.Run(
@@ -80,17 +98,25 @@ ScorePosted SqlGameStore::PostScore(const std::string& accountId, std::int64_t v
                 connection.Run("INSERT INTO leaderboard_entries (span, period, account_id, value, sort_key) VALUES ($1, $2, $3, $4, $5)",
                                {SpanNumber(span), period, accountId, value, key});
             } else {
-                connection.Run("UPDATE leaderboard_counts SET n = n - 1 WHERE span = $1 AND period = $2 AND value = $3",
-                               {SpanNumber(span), period, entry[0].Int(0)});
                 connection.Run("UPDATE leaderboard_entries SET value = $4, sort_key = $5 "
                                "WHERE span = $1 AND period = $2 AND account_id = $3",
                                {SpanNumber(span), period, accountId, value, key});
             }
-            connection.Run("INSERT INTO leaderboard_counts (span, period, value, n) VALUES ($1, $2, $3, 1) "
-                           "ON CONFLICT (span, period, value) DO UPDATE SET n = leaderboard_counts.n + 1",
-                           {SpanNumber(span), period, value});
+            changes.push_back(CountChange{SpanNumber(span), period, entry.empty() ? 0 : entry[0].Int(0)});
         }
         connection.Run("UPDATE accounts SET last_score_ms = $2 WHERE id = $1", {accountId, nowMs});
+        // The shared counts come last, so their row locks are held for the least time, and in a
+        // fixed order (span, then the old value before the new), so instances never deadlock.
+        for (const CountChange& change : changes) {
+            if (change.OldValue > 0) {
+                connection.Run("UPDATE leaderboard_count_shards SET n = n - 1 "
+                               "WHERE span = $1 AND period = $2 AND value = $3 AND shard = $4",
+                               {change.Span, change.Period, change.OldValue, shard});
+            }
+            connection.Run("INSERT INTO leaderboard_count_shards (span, period, value, shard, n) VALUES ($1, $2, $3, $4, 1) "
+                           "ON CONFLICT (span, period, value, shard) DO UPDATE SET n = leaderboard_count_shards.n + 1",
+                           {change.Span, change.Period, value, shard});
+        }
     });
     return posted;
 }
@@ -112,7 +138,7 @@ LeaderboardPage SqlGameStore::Leaderboard(LeaderboardSpan span, bool playerCentr
                 const std::int64_t value = own[0].Int(0);
                 const std::int64_t key = own[0].Int(1);
                 const auto higherValues = connection.Run(
-                    "SELECT COALESCE(SUM(n), 0) FROM leaderboard_counts WHERE span = $1 AND period = $2 AND value > $3",
+                    "SELECT COALESCE(SUM(n), 0) FROM leaderboard_count_shards WHERE span = $1 AND period = $2 AND value > $3",
                     {spanNumber, period, value});
                 const auto aheadOnTie = connection.Run(
                     "SELECT COUNT(*) FROM leaderboard_entries WHERE span = $1 AND period = $2 "

@@ -18,7 +18,10 @@ public:
         sqlite3_extended_result_codes(_db, 1);
         // WAL: readers never wait for the writer. NORMAL syncs at checkpoints: a committed
         // write survives the server being killed, a power cut may lose the last ones.
-        RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        // Checkpoints (each with two disk syncs, under the write lock) every 10,000 pages of log
+        // rather than 1,000: fewer stalls for the writers queued behind one.
+        RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                  "PRAGMA wal_autocheckpoint=10000;");
     }
     ~SqliteConnection() override {
         for (auto& [sql, statement] : _statements) {

@@ -50,6 +50,17 @@ std::optional<CachedSavedGame> SavedGame(const Json& record) {
     return CachedSavedGame{*version, *description, *playedMs, std::move(*bytes)};
 }
 
+std::optional<NetworkAccount> Account(const Json& body) {
+    const auto id = Text(body, "id");
+    const auto token = Text(body, "token");
+    const auto name = Text(body, "name");
+    const auto code = Text(body, "recoveryCode");
+    if (!id || !token || !name || !code || token->empty()) {
+        return std::nullopt;
+    }
+    return NetworkAccount{*id, *name, *token, *code, true};
+}
+
 std::optional<std::int64_t> ModifiedMs(const Json& record) {
     if (const auto ms = Number(record, "modified")) {
         return ms;

@@ -2,6 +2,7 @@
 // gives none for anything else: the server's answers are outside input.
 #pragma once
 
+#include "services/network/NetworkAccount.h"
 #include "services/network/ServiceOutbox.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@ namespace tarvelle::server_records {
 
 // A saved game as GET /api/v1/saves/{name} answers it (data in base64).
 [[nodiscard]] std::optional<CachedSavedGame> SavedGame(const nlohmann::json& record);
+
+// An account as POST /api/v1/accounts and /api/v1/recover answer it, signed in; none without a token.
+[[nodiscard]] std::optional<NetworkAccount> Account(const nlohmann::json& body);
 
 // A record's "modified" as milliseconds since 1970: a number of milliseconds, or ISO-8601 UTC text.
 [[nodiscard]] std::optional<std::int64_t> ModifiedMs(const nlohmann::json& record);

@@ -10,8 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libbox2d-dev
+  libcpp-httplib-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libglx-mesa0 libgl1-mesa-dri libopenal-dev libstb-dev fonts-dejavu-core
   xvfb xauth
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev postgresql postgresql-client
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc's optimiser needs Debian's acorn module; playwright-core (from npm) drives Debian's Chromium.

@@ -23,6 +23,8 @@ fi
 cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+# The game-service server against a PostgreSQL cluster of its own (ctest ran it on SQLite).
+scripts/test-server-postgres.sh
 
 # The game program at both orientations: the init panel of level 1, and a running match after one
 # drag from the human player's node to its neighbour (the window tests check what the drag does).
@@ -48,6 +50,8 @@ scripts/web.sh --no-serve
 node tests/web/level-files-test.mjs --desktop-sim build/debug/bin/tarvelle-sim --web-sim build/web/bin/tarvelle-sim.js
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/browser-test.mjs
+# Online: the page served by the game-service server, two devices sharing one account.
+node tests/web/online-test.mjs --server build/debug/bin/tarvelle-server
 
 # The release build carries the benchmarks: they must keep building.
 cmake --preset release >/dev/null

@@ -21,6 +21,13 @@ export function serve(folder, port = 0, host = "127.0.0.1") {
   const root = resolve(folder);
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+    if (path === "/health") {
+      // The page asks whether a game-service server serves it; this one is none, so the game
+      // keeps its local account. No content rather than 404: the browser logs no error for it.
+      response.writeHead(204);
+      response.end();
+      return;
+    }
     const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));
     let size = -1;
     try {

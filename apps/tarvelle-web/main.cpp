@@ -6,6 +6,7 @@
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/loop/FramePacer.h"
+#include "platform/web/FetchHttpTransport.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebPlatform.h"
 #include "tarvelle/GameReport.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <emscripten.h>
 #include <filesystem>
 #include <memory>
@@ -39,6 +41,25 @@ EM_JS(void, tarvelle_page_event, (const char* name, const char* text), {
 // Hundredths of a CSS pixel are plenty for a script and keep the numbers readable.
 double Hundredths(float pixels) {
     return std::round(static_cast<double>(pixels) * 100.0) / 100.0;
+}
+
+// The game-service server the page chose before the game started (its own origin when the server
+// serves it, or ?service=URL); empty: the local stand-in.
+// clang-format off
+EM_JS(char*, tarvelle_service_url, (), {
+    const url = typeof Module.gameService === "string" ? Module.gameService : "";
+    const size = lengthBytesUTF8(url) + 1;
+    const text = _malloc(size);
+    stringToUTF8(url, text, size);
+    return text;
+});
+// clang-format on
+
+std::string ServiceUrl() {
+    char* text = tarvelle_service_url();
+    std::string url(text);
+    std::free(text);
+    return url;
 }
 
 // Opened as index.html?bench the page runs the benchmark instead of the game.
@@ -70,7 +91,10 @@ public:
         if (bench) {
             _bench = std::make_unique<app::FrameBench>(*_engine);
         } else {
-            app::OpenGameScenes(*_engine, GameSceneOptions{});
+            GameSceneOptions options;
+            options.serviceUrl = ServiceUrl();
+            options.transport = platform::FetchHttpTransport::Factory();
+            app::OpenGameScenes(*_engine, options);
         }
         _lastOffer = Now();
         _pacer.Resume(_lastOffer);

@@ -21,7 +21,7 @@ template <typename T> std::optional<T> Number(std::string_view text) {
 std::string GameUsage() {
     return "Usage: tarvelle [--data-dir FOLDER] [--seed N] [--window WIDTHxHEIGHT] [--fullscreen]\n"
            "                [--screenshot FILE.png] [--frames N] [--input FILE.json] [--report FILE.json]\n"
-           "                [--fps]\n"
+           "                [--fps] [--service URL|local]\n"
            "  --data-dir    where saves and settings are kept (default: the system's folder for this user)\n"
            "  --seed        seed of the game's random numbers (default: from the clock)\n"
            "  --window      window size in screen points (default 1280x720; 720x1280 for portrait)\n"
@@ -30,7 +30,9 @@ std::string GameUsage() {
            "  --frames      how many frames to run (with --screenshot, 1 when left out)\n"
            "  --input       replay timed presses, moves, releases and keys from a JSON file (see README)\n"
            "  --report      when the program ends, write the game's state as JSON to this file\n"
-           "  --fps         show the frames-per-second counter\n";
+           "  --fps         show the frames-per-second counter\n"
+           "  --service     play online with the game-service server at URL (http://host:port), kept for\n"
+           "                later runs; 'local' goes back to the account kept on this computer\n";
 }
 
 std::variant<GameOptions, std::string> ParseGameOptions(std::span<const std::string_view> args) {
@@ -82,6 +84,15 @@ std::variant<GameOptions, std::string> ParseGameOptions(std::span<const std::str
                 return std::string(arg) + " needs a file name.";
             }
             (arg == "--input" ? options.input : options.report) = std::filesystem::path(std::string(*v));
+        } else if (arg == "--service") {
+            const auto v = value();
+            const bool web = v && (v->starts_with("http://") || v->starts_with("https://")) &&
+                             v->find_first_of(" \t\r\n") == std::string_view::npos && v->size() > 8;
+            if (!v || (!web && *v != "local")) {
+                return std::string(
+                    "--service needs a server address such as http://localhost:8080, or 'local'.");
+            }
+            options.service = std::string(*v);
         } else if (arg == "--fps") {
             options.fps = true;
         } else if (arg == "--frames") {

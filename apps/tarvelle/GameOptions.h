@@ -29,6 +29,9 @@ struct GameOptions {
     std::filesystem::path report;
     // Shows the frames-per-second counter.
     bool fps = false;
+    // Set: the game-service server ("http://host:port"), stored for later runs; "local" goes back
+    // to the local stand-in. None: the stored choice.
+    std::optional<std::string> service;
     bool help = false;
 };
 

@@ -15,6 +15,8 @@
 #include "presentation/NodeVisualizer.h"
 #include "profile/GameManager.h"
 #include "scenes/SceneArt.h"
+#include "services/local/LocalGameService.h"
+#include "services/network/NetworkGameService.h"
 #include "tarvelle-sim/MatchRecorder.h"
 
 #include <cmath>
@@ -97,6 +99,32 @@ ordered_json ShownWidgets(engine::Engine& engine) {
     return widgets;
 }
 
+// The game service as a script sees it: which one, the signed-in player and what the leaderboard
+// screen lists. Never the token or the recovery code.
+ordered_json ServiceJson() {
+    ordered_json service = {{"kind", nullptr},  {"signedIn", false},  {"player", nullptr},
+                            {"offline", false}, {"pendingWrites", 0}, {"leaderboard", ordered_json::array()}};
+    GameService* current = GameService::Current();
+    if (const auto* network = dynamic_cast<const NetworkGameService*>(current)) {
+        service["kind"] = "network";
+        service["signedIn"] = network->IsAuthenticated();
+        service["player"] = network->IsAuthenticated() ? ordered_json(network->Account().Name) : nullptr;
+        service["offline"] = network->IsOffline();
+        service["pendingWrites"] = network->Outbox().pending.size();
+        // How much of a recovery code the keypad holds; the code itself stays on the screen.
+        service["codeTyped"] = network->EnteredCode().size();
+        if (network->IsLeaderboardScreenShowing()) {
+            service["leaderboard"] = network->LeaderboardLines();
+        }
+    } else if (const auto* local = dynamic_cast<const LocalGameService*>(current)) {
+        service["kind"] = "local";
+        service["signedIn"] = local->IsAuthenticated();
+        service["player"] = local->IsAuthenticated() ? ordered_json(local->Account().PlayerName) : nullptr;
+        service["leaderboard"] = local->LeaderboardLines();
+    }
+    return service;
+}
+
 } // namespace
 
 ordered_json GameReport(engine::Engine& engine, long long frames) {
@@ -157,6 +185,7 @@ ordered_json GameReport(engine::Engine& engine, long long frames) {
         }
     }
     report["musicPitch"] = std::move(pitch);
+    report["service"] = ServiceJson();
     report["frames"] = frames;
     return report;
 }

@@ -9,9 +9,11 @@
 #include "engine/Log.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/http/ThreadedHttpTransport.h"
 #include "platform/sdl/SdlFrameLoop.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
+#include "services/network/NetworkGameService.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -70,8 +72,24 @@ int Run(const app::GameOptions& options) {
     engine.SetRenderer(&renderer);
     platform::OpenAlAudio audio;
 
+    if (options.service) {
+        engine::Settings& settings = engine.GetSettings();
+        if (*options.service == "local") {
+            settings.DeleteKey(NetworkGameService::ServerUrlPref);
+        } else {
+            settings.SetString(NetworkGameService::ServerUrlPref, *options.service);
+        }
+        // Written at once: a choice made on the command line is no burst of changes to wait out,
+        // and a game closed or killed before the next settings write still keeps it.
+        try {
+            settings.Save();
+        } catch (const engine::FileError& e) {
+            engine::Log::Error(std::string("The game service choice could not be stored: ") + e.what());
+        }
+    }
     GameSceneOptions sceneOptions;
     sceneOptions.showFps = options.fps;
+    sceneOptions.transport = platform::ThreadedHttpTransport::Factory();
     app::OpenGameScenes(engine, sceneOptions);
 
     platform::FrameLoopOptions loopOptions;

@@ -204,7 +204,7 @@ fs::path TemporaryPathFor(const fs::path& path) {
     return temporary;
 }
 
-void WriteTextAtomic(const fs::path& path, std::string_view text) {
+void WriteTextAtomic(const fs::path& path, std::string_view text, FileAccess access) {
     struct stat info {};
     switch (DestinationAt(path, info)) {
     case Destination::WrittenThrough:
@@ -226,12 +226,14 @@ void WriteTextAtomic(const fs::path& path, std::string_view text) {
     // points at.
     const fs::path temporary = TemporaryPathFor(path);
     constexpr int Flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temporary.c_str(), Flags, 0644);
+    // A secret is never readable by others, not even for the moment before a chmod.
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+    int fd = ::open(temporary.c_str(), Flags, mode);
     for (int attempt = 0; fd < 0 && errno == EEXIST && attempt < 3; ++attempt) {
         if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
             Fail("Removing the leftover", temporary, errno);
         }
-        fd = ::open(temporary.c_str(), Flags, 0644);
+        fd = ::open(temporary.c_str(), Flags, mode);
     }
     if (fd < 0) {
         Fail("Creating", temporary, errno);

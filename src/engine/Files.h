@@ -28,6 +28,9 @@ inline constexpr char DirectorySeparator = '/';
 // As ReadText, but nothing at the path at all gives std::nullopt instead of an error.
 [[nodiscard]] std::optional<std::string> ReadTextIfPresent(const std::filesystem::path& path);
 
+// Who may read a written file: everyone (the umask permitting), or its owner alone (secrets).
+enum class FileAccess { Everyone, OwnerOnly };
+
 // Writes to a temporary file beside the target, flushes it to disk and renames it over the
 // target, so a reader sees either the old or the new content, never a torn one. The temporary
 // file is always a new one: whatever already stands at its name (a leftover, a link) is removed,
@@ -38,7 +41,8 @@ inline constexpr char DirectorySeparator = '/';
 // on a terminal) or a pipe is written through as it stands, a pipe only while something reads
 // it; anything else (a folder, a socket, a block device) is refused with an error, and nothing
 // is ever renamed over it.
-void WriteTextAtomic(const std::filesystem::path& path, std::string_view text);
+void WriteTextAtomic(const std::filesystem::path& path, std::string_view text,
+                     FileAccess access = FileAccess::Everyone);
 
 // The name of the temporary file WriteTextAtomic writes before renaming it over path.
 [[nodiscard]] std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);

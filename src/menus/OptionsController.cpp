@@ -4,6 +4,7 @@
 #include "presentation/NodeNumbers.h"
 #include "presentation/PlayerPalette.h"
 #include "profile/GameManager.h"
+#include "services/network/NetworkGameService.h"
 
 namespace tarvelle {
 
@@ -21,6 +22,25 @@ void OptionsController::Start() {
     UpdateSoundButtons();
     UpdatePaletteButtons();
     UpdateNumbersButtons();
+    UpdateAccountButton();
+}
+
+namespace {
+
+NetworkGameService* NetworkService() {
+    return dynamic_cast<NetworkGameService*>(GameService::Current());
+}
+
+} // namespace
+
+void OptionsController::UpdateAccountButton() {
+    SetShown(_accountBtn, NetworkService() != nullptr);
+}
+
+void OptionsController::ShowAccount() {
+    if (NetworkGameService* service = NetworkService()) {
+        service->ShowAccountUI();
+    }
 }
 
 void OptionsController::UpdateSoundButtons() {

@@ -27,6 +27,9 @@ public:
     // Shown while the numbers are on; switches them off.
     engine::SceneObject* _numbersOffBtn = nullptr;
 
+    // Shown while the game service is the network one: opens its account screen (recovery code).
+    engine::SceneObject* _accountBtn = nullptr;
+
     void MuteSound();
     void UnmuteSound();
     void UpdateSoundButtons();
@@ -40,6 +43,9 @@ public:
     void HideNumbers();
     // Neither button shows in a scene without numbers to switch.
     void UpdateNumbersButtons();
+
+    void ShowAccount();
+    void UpdateAccountButton();
 
 protected:
     void Start() override;

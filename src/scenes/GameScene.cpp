@@ -14,7 +14,7 @@ void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
     // the profile is loaded before the match controller reads the selected level; the opening level
     // between them; the difficulty manager before the players; the selectors before the match
     // controller, which drives them.
-    BuildSurvivors(engine, refs);
+    BuildSurvivors(engine, refs, options);
     if (options.openLevel) {
         engine.CreateObject("Opening Level").AddComponent<OpeningLevel>().Level = *options.openLevel;
     }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "engine/EngineFwd.h"
+#include "services/network/HttpTransport.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tarvelle {
 
@@ -28,6 +30,10 @@ struct GameSceneOptions {
     bool computerPlayers = true;
     // Shows the frames-per-second counter.
     bool showFps = false;
+    // The game-service server of this run; empty: the one of the stored setting, if any.
+    std::string serviceUrl;
+    // How the platform reaches a server; without it the local stand-in serves.
+    HttpTransportFactory transport;
 };
 
 // Builds the scene into the engine as one assembly: its components wake when it is complete.

@@ -4,7 +4,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
 #include "scenes/PanelKit.h"
-#include "services/local/LocalGameService.h"
+#include "services/ServiceScreenControls.h"
 
 #include <string>
 
@@ -39,10 +39,9 @@ SceneObject& AddListScreen(engine::Engine& engine, SceneObject& canvas, const st
 
 } // namespace
 
-void BuildGameServiceScreens(engine::Engine& engine, LocalGameService& service) {
-    LocalServiceScreens& screens = service.Screens;
-    SceneObject& canvas =
-        panels::AddCanvas(engine, "Game Service Screens", &service.Object(), ScreensSortingOrder);
+void BuildGameServiceScreens(engine::Engine& engine, SceneObject& owner, ServiceScreenControls& service) {
+    LocalServiceScreens& screens = service.ScreenWidgets();
+    SceneObject& canvas = panels::AddCanvas(engine, "Game Service Screens", &owner, ScreensSortingOrder);
 
     const panels::ModalPanel promptModal =
         panels::AddModalPanel(engine, canvas, "Sign-in Prompt", {600.0f, 340.0f});

@@ -6,11 +6,12 @@
 
 namespace tarvelle {
 
-class LocalGameService;
+class ServiceScreenControls;
 
-// Builds the screens under the service's object (so they live as long as it does) and sets its
-// Screens. The saved-games list shows this many rows.
+// Builds the screens under the service's object (so they live as long as it does) and fills in its
+// screen widgets. The saved-games list shows this many rows.
 inline constexpr int SavedGameRows = 3;
-void BuildGameServiceScreens(engine::Engine& engine, LocalGameService& service);
+void BuildGameServiceScreens(engine::Engine& engine, engine::SceneObject& owner,
+                             ServiceScreenControls& service);
 
 } // namespace tarvelle

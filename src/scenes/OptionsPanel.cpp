@@ -101,6 +101,14 @@ void BuildOptionsPanel(engine::Engine& engine, SceneObject& canvas, GameMenuCont
                           Icon::Close, [m] { m->CloseOptions(); });
 
     auto& options = card.AddComponent<OptionsController>();
+    // Across from the close button: the online account and its recovery code. It shares the
+    // saves button's cloud, as the texture atlas has no room for another picture.
+    options._accountBtn =
+        &panels::AddIconButton(engine, card, "AccountButton",
+                               panels::Pinned({0.0f, 1.0f}, {CloseCentre, -CloseCentre},
+                                              {OptionsCardLayout::CloseSide, OptionsCardLayout::CloseSide}),
+                               Icon::Cloud, [&options] { options.ShowAccount(); })
+             .Object();
     CardBuilder b{engine, card, layout};
     // Narrow: two columns, six rows. Wide: four columns, three rows. Each switch is a pair
     // of buttons in one place, of which the one that applies shows; its caption is the state.

@@ -8,7 +8,7 @@
 namespace tarvelle {
 
 // The game manager, the game services, analytics and the ad service: they survive scene loads.
-void BuildSurvivors(engine::Engine& engine, SceneReferences& refs);
+void BuildSurvivors(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options);
 void BuildCamera(engine::Engine& engine, SceneReferences& refs);
 // The difficulty manager and the six players with their computer opponents.
 void BuildPlayers(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options);

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "profile/GameManager.h"
+#include "scenes/AccountScreens.h"
 #include "scenes/GameServiceScreens.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SkipAndRatePanels.h"
@@ -11,6 +12,7 @@
 #include "services/GpgsPanelIos.h"
 #include "services/PlayGamesScript.h"
 #include "services/local/LocalGameService.h"
+#include "services/network/NetworkGameService.h"
 
 namespace tarvelle {
 
@@ -26,9 +28,32 @@ std::shared_ptr<engine::AudioMixer> MakeMixer() {
     return mixer;
 }
 
+// The server of this run, else the stored one; empty: the local stand-in.
+std::string ServiceUrl(engine::Engine& engine, const GameSceneOptions& options) {
+    if (!options.transport) {
+        return {};
+    }
+    return options.serviceUrl.empty() ? engine.GetSettings().GetString(NetworkGameService::ServerUrlPref)
+                                      : options.serviceUrl;
+}
+
+void AddGameService(engine::Engine& engine, engine::SceneObject& services, const GameSceneOptions& options) {
+    const std::string url = ServiceUrl(engine, options);
+    if (url.empty()) {
+        auto& local = services.AddComponent<LocalGameService>();
+        BuildGameServiceScreens(engine, services, local);
+        return;
+    }
+    auto& network = services.AddComponent<NetworkGameService>();
+    network.ServerUrl = url;
+    network.MakeTransport = options.transport;
+    BuildGameServiceScreens(engine, services, network);
+    BuildAccountScreens(engine, services, network);
+}
+
 } // namespace
 
-void BuildSurvivors(engine::Engine& engine, SceneReferences& refs) {
+void BuildSurvivors(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options) {
     // A manager kept from an earlier scene goes on with this scene; the one made below removes
     // itself when it wakes. The mixer is the app's, so the kept manager's volumes stay in force.
     if (GameManager* survivor = GameManager::Instance()) {
@@ -39,7 +64,7 @@ void BuildSurvivors(engine::Engine& engine, SceneReferences& refs) {
 
     engine::SceneObject& services = engine.CreateObject("Game Services");
     // The service first: the authenticator configures it once before its first frame.
-    BuildGameServiceScreens(engine, services.AddComponent<LocalGameService>());
+    AddGameService(engine, services, options);
     services.AddComponent<GpgsAuthenticator>();
     refs.playGames.Set(services.AddComponent<PlayGamesScript>());
     services.AddComponent<GpgsPanelIos>();

@@ -14,7 +14,8 @@ std::variant<GameOptions, std::string> Parse(std::vector<std::string_view> args)
 TEST(GameOptionsTest, EveryOptionIsReadAndAScreenshotRunsOneFrameUnlessTold) {
     const auto parsed = Parse({"--data-dir", "/tmp/save", "--seed", "42", "--window", "720x1280",
                                "--fullscreen", "--screenshot", "shot.png", "--frames", "30", "--input",
-                               "drag.json", "--report", "report.json", "--fps"});
+                               "drag.json", "--report", "report.json", "--fps", "--service",
+                               "http://games.example:8080"});
     ASSERT_TRUE(std::holds_alternative<GameOptions>(parsed)) << std::get<std::string>(parsed);
     const auto& o = std::get<GameOptions>(parsed);
     EXPECT_EQ(o.dataDir, "/tmp/save");
@@ -27,11 +28,14 @@ TEST(GameOptionsTest, EveryOptionIsReadAndAScreenshotRunsOneFrameUnlessTold) {
     EXPECT_EQ(o.input, "drag.json");
     EXPECT_EQ(o.report, "report.json");
     EXPECT_TRUE(o.fps);
+    EXPECT_EQ(o.service, "http://games.example:8080");
+    EXPECT_EQ(std::get<GameOptions>(Parse({"--service", "local"})).service, "local");
     EXPECT_EQ(std::get<GameOptions>(Parse({"--screenshot", "a.png"})).frames, 1);
     const auto defaults = std::get<GameOptions>(Parse({}));
     EXPECT_FALSE(defaults.seed.has_value());
     EXPECT_EQ(defaults.frames, 0) << "runs until closed";
     EXPECT_EQ(defaults.windowWidth, 1280);
+    EXPECT_FALSE(defaults.service.has_value()) << "the stored choice stays";
 }
 
 TEST(GameOptionsTest, BadArgumentsAreRefusedWithTheReason) {
@@ -47,6 +51,9 @@ TEST(GameOptionsTest, BadArgumentsAreRefusedWithTheReason) {
         {{"--input"}, "--input needs a file name"},
         {{"--report", ""}, "--report needs a file name"},
         {{"--speed", "2"}, "Unknown argument '--speed'"},
+        {{"--service"}, "--service needs a server address"},
+        {{"--service", "games.example:8080"}, "--service needs a server address"},
+        {{"--service", "http://a b"}, "--service needs a server address"},
     };
     for (const auto& [args, message] : cases) {
         const auto parsed = Parse(args);

@@ -17,7 +17,7 @@ std::string CheckMessage(const SceneReferences& refs) {
 }
 
 void BuildSurvivorsCameraAndPlayers(engine::Engine& engine, SceneReferences& refs) {
-    BuildSurvivors(engine, refs);
+    BuildSurvivors(engine, refs, {});
     BuildCamera(engine, refs);
     BuildPlayers(engine, refs, {});
 }

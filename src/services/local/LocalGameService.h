@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "services/GameService.h"
 #include "services/LaterAnswers.h"
+#include "services/ServiceScreenControls.h"
 #include "services/local/LocalGameAccount.h"
 
 #include <array>
@@ -23,29 +24,10 @@ class Text;
 
 namespace tarvelle {
 
-// The widgets of the service's screens; any of them may be missing.
-struct LocalServiceScreens {
-    // One line of the saved-games list: the row, its text and its delete button.
-    struct SavedGameRow {
-        engine::SceneObject* row = nullptr;
-        engine::Text* label = nullptr;
-        engine::SceneObject* deleteButton = nullptr;
-    };
-
-    engine::SceneObject* signInPrompt = nullptr;
-    engine::Text* signInQuestion = nullptr;
-    engine::SceneObject* achievements = nullptr;
-    engine::Text* achievementsText = nullptr;
-    engine::SceneObject* leaderboard = nullptr;
-    engine::Text* leaderboardText = nullptr;
-    engine::SceneObject* savedGames = nullptr;
-    engine::Text* savedGamesTitle = nullptr;
-    // Rows beyond the listed games are hidden; games beyond the rows are listed but not shown.
-    std::vector<SavedGameRow> savedGameRows;
-    engine::SceneObject* createButton = nullptr;
-};
-
-class LocalGameService final : public engine::Component, public GameService, private SavedGameClient {
+class LocalGameService final : public engine::Component,
+                               public GameService,
+                               public ServiceScreenControls,
+                               private SavedGameClient {
 public:
     static constexpr const char* FolderName = "GameService";
     // A saved game's name is also its file key: letters, digits, '_', '-' and '.', at most this long.
@@ -82,15 +64,15 @@ public:
     [[nodiscard]] SavedGameClient* SavedGame() override;
 
     // ----- the screens' controls (the panels bind their buttons to these)
-    void AcceptSignIn();
-    void DeclineSignIn();
-    void CloseAchievements();
-    void CloseLeaderboard();
+    void AcceptSignIn() override;
+    void DeclineSignIn() override;
+    void CloseAchievements() override;
+    void CloseLeaderboard() override;
     // Index into the saved games the selection screen lists (by name).
-    void SelectSavedGame(std::size_t index);
-    void CreateSavedGame();
-    void DeleteSavedGame(std::size_t index);
-    void CloseSavedGames();
+    void SelectSavedGame(std::size_t index) override;
+    void CreateSavedGame() override;
+    void DeleteSavedGame(std::size_t index) override;
+    void CloseSavedGames() override;
 
     // ----- what the screens show
     [[nodiscard]] bool IsSignInPromptShowing() const;
@@ -101,7 +83,8 @@ public:
     [[nodiscard]] std::vector<std::string> AchievementLines() const;
     [[nodiscard]] std::vector<std::string> LeaderboardLines() const;
     // The question the sign-in prompt asks.
-    [[nodiscard]] std::string SignInQuestion() const;
+    [[nodiscard]] std::string SignInQuestion() const override;
+    [[nodiscard]] LocalServiceScreens& ScreenWidgets() override { return Screens; }
     [[nodiscard]] std::vector<std::string> ListedSavedGames() const { return _listedGames; }
     [[nodiscard]] const std::string& SavedGamesTitle() const { return _savedGamesTitle; }
 

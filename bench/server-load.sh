@@ -34,7 +34,7 @@ start_server() {
   "$bin/tarvelle-server" --port 0 --db "$db" --data-dir "$work/$name" --rate-limit 0 >"$work/$name.log" 2>&1 &
   servers+=("$!")
   for _ in $(seq 100); do
-    port=$(sed -n 's/^Listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log")
+    port=$(sed -n 's/^Listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.log" 2>/dev/null)
     [ -n "$port" ] && { echo "$port"; return; }
     sleep 0.1
   done

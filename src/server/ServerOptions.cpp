@@ -87,7 +87,7 @@ analytics) over HTTP/1.1 and JSON.
   --allow-origin ORIGIN  let pages of ORIGIN call the API (repeatable; none by default)
   --rate-limit N         requests per second per address (default 50; per account 20); 0 turns
                          these limits and the one on new accounts off (recovery stays limited)
-  --workers N            connections served at once (default 256)
+  --workers N            connections served at once (default 1024)
   --db-connections N     database connections per server (default 16)
   --trust-forwarded-for  behind a reverse proxy on this machine: rate-limit by X-Forwarded-For
   --help                 this text

@@ -24,8 +24,9 @@ struct ServerOptions {
     double AccountsPerMinute = 10.0;
     // Recovery attempts per address per minute: never switched off.
     double RecoveriesPerMinute = 5.0;
-    // Connections served at once; more wait for a free worker.
-    std::size_t Workers = 256;
+    // Connections served at once; more wait for a free worker. An idle worker costs a thread's
+    // stack and nothing else, so there are enough for a thousand players who never pause.
+    std::size_t Workers = 1024;
     std::size_t DatabaseConnections = 16;
     // Take the client's address from X-Forwarded-For when the peer is on this machine.
     bool TrustForwardedFor = false;

@@ -1,5 +1,6 @@
 #include "server/storage/SqliteDatabase.h"
 
+#include <future>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -18,10 +19,9 @@ public:
         sqlite3_extended_result_codes(_db, 1);
         // WAL: readers never wait for the writer. NORMAL syncs at checkpoints: a committed
         // write survives the server being killed, a power cut may lose the last ones.
-        // Checkpoints (each with two disk syncs, under the write lock) every 10,000 pages of log
-        // rather than 1,000: fewer stalls for the writers queued behind one.
+        // No connection checkpoints when it commits; the database's checkpoint thread does.
         RunScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-                  "PRAGMA wal_autocheckpoint=10000;");
+                  "PRAGMA wal_autocheckpoint=0;");
     }
     ~SqliteConnection() override {
         for (auto& [sql, statement] : _statements) {
@@ -80,6 +80,27 @@ public:
         }
     }
 
+    // False once SQLite has given up the open transaction itself (a full disk, an I/O error).
+    [[nodiscard]] bool InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
+
+    // Calls wanted(pages in the log) after every commit on this connection.
+    void OnCommit(int (*wanted)(void*, sqlite3*, const char*, int), void* context) {
+        sqlite3_wal_hook(_db, wanted, context);
+    }
+
+    // Copies the log into the database file. Passive: what it can without holding up the writer
+    // or the readers. Restart: all of it, waiting for readers of older pages to finish (under the
+    // busy timeout) and holding up writers meanwhile, so that the log starts over.
+    void Checkpoint(bool restart) {
+        int logPages = 0;
+        int copied = 0;
+        const int mode = restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE;
+        if (sqlite3_wal_checkpoint_v2(_db, nullptr, mode, &logPages, &copied) != SQLITE_OK &&
+            sqlite3_errcode(_db) != SQLITE_BUSY) {
+            throw DatabaseError(std::string("SQLite cannot checkpoint its log: ") + sqlite3_errmsg(_db));
+        }
+    }
+
 private:
     sqlite3_stmt* Prepared(std::string_view sql) {
         const std::string key(sql);
@@ -121,6 +142,26 @@ private:
     std::int64_t _changes = 0;
 };
 
+namespace {
+
+// A batch is as large as the queue, up to this many requests: one commit for all of them.
+constexpr std::size_t MaxBatch = 128;
+// Log pages (4 KiB each) after which the checkpoint thread is woken.
+constexpr int CheckpointPages = 1000;
+// The log starts over only once a checkpoint has copied all of it while no reader needs it,
+// which the checkpoint thread never sees while writes and reads keep coming. At this length the
+// writer checkpoints too, between two batches, and starts the log over: the thread has copied
+// most of it, so the writer copies the last pages only and waits for the readers of a moment.
+constexpr int RestartPages = 4 * CheckpointPages;
+
+} // namespace
+
+struct SqliteDatabase::WriteJob {
+    const std::function<void(SqlConnection&)>* Work = nullptr;
+    std::exception_ptr Error;
+    std::promise<void> Done;
+};
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, std::size_t poolSize) : _file(file) {
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path());
@@ -128,9 +169,40 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, std::size_t po
     for (std::size_t i = 0; i < std::max<std::size_t>(poolSize, 1); ++i) {
         _idle.push_back(std::make_unique<SqliteConnection>(file));
     }
+    _writer = std::make_unique<SqliteConnection>(file);
+    _checkpointer = std::make_unique<SqliteConnection>(file);
+    _writer->OnCommit(
+        [](void* context, sqlite3* /*db*/, const char* /*name*/, int pages) {
+            auto* self = static_cast<SqliteDatabase*>(context);
+            self->_logPages = pages;
+            if (pages >= CheckpointPages) {
+                {
+                    std::lock_guard lock(self->_checkpointMutex);
+                    self->_logLong = true;
+                }
+                self->_checkpointWanted.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
+    _checkpointThread = std::thread([this] { CheckpointLoop(); });
+    _writeThread = std::thread([this] { WriteLoop(); });
 }
 
-SqliteDatabase::~SqliteDatabase() = default;
+SqliteDatabase::~SqliteDatabase() {
+    {
+        std::lock_guard lock(_queueMutex);
+        _stopping = true;
+    }
+    _queued.notify_one();
+    _writeThread.join();
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _checkpointStopping = true;
+    }
+    _checkpointWanted.notify_one();
+    _checkpointThread.join();
+}
 
 std::unique_ptr<SqliteConnection> SqliteDatabase::Take() {
     std::unique_lock lock(_poolMutex);
@@ -149,13 +221,25 @@ void SqliteDatabase::Give(std::unique_ptr<SqliteConnection> connection) {
 }
 
 void SqliteDatabase::Transact(bool writes, const std::function<void(SqlConnection&)>& work) {
-    std::unique_lock<std::mutex> writer(_writer, std::defer_lock);
     if (writes) {
-        writer.lock();
+        // The writer answers only after the transaction holding this work has committed.
+        WriteJob job;
+        job.Work = &work;
+        std::future<void> done = job.Done.get_future();
+        {
+            std::lock_guard lock(_queueMutex);
+            _queue.push_back(&job);
+        }
+        _queued.notify_one();
+        done.get();
+        if (job.Error) {
+            std::rethrow_exception(job.Error);
+        }
+        return;
     }
     std::unique_ptr<SqliteConnection> connection = Take();
     try {
-        connection->RunScript(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+        connection->RunScript("BEGIN");
         work(*connection);
         connection->RunScript("COMMIT");
     } catch (...) {
@@ -168,6 +252,121 @@ void SqliteDatabase::Transact(bool writes, const std::function<void(SqlConnectio
         throw;
     }
     Give(std::move(connection));
+}
+
+void SqliteDatabase::WriteLoop() {
+    std::vector<WriteJob*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(_queueMutex);
+            _queued.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            if (_queue.empty()) {
+                return;
+            }
+            while (!_queue.empty() && batch.size() < MaxBatch) {
+                batch.push_back(_queue.front());
+                _queue.pop_front();
+            }
+        }
+        WriteBatch(batch);
+        batch.clear();
+        if (_logPages >= RestartPages) {
+            _logPages = 0;
+            try {
+                _writer->Checkpoint(true);
+            } catch (const DatabaseError&) {
+                // The log grows on; the next long log tries again.
+            }
+        }
+    }
+}
+
+void SqliteDatabase::WriteBatch(std::vector<WriteJob*>& batch) {
+    SqliteConnection& connection = *_writer;
+    const auto answer = [](WriteJob* job) { job->Done.set_value(); };
+    // Work applied in the open transaction, answered when it commits.
+    std::vector<WriteJob*> applied;
+    const auto begin = [&](std::size_t from) {
+        try {
+            connection.RunScript("BEGIN IMMEDIATE");
+            return true;
+        } catch (...) {
+            for (std::size_t i = from; i < batch.size(); ++i) {
+                batch[i]->Error = std::current_exception();
+                answer(batch[i]);
+            }
+            return false;
+        }
+    };
+    if (!begin(0)) {
+        return;
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        WriteJob* job = batch[i];
+        try {
+            connection.RunScript("SAVEPOINT request");
+            (*job->Work)(connection);
+            connection.RunScript("RELEASE request");
+            applied.push_back(job);
+            continue;
+        } catch (...) {
+            job->Error = std::current_exception();
+        }
+        // This request's writes are undone; the others' stay in the transaction.
+        if (connection.InTransaction()) {
+            try {
+                connection.RunScript("ROLLBACK TO request; RELEASE request");
+            } catch (const DatabaseError&) {
+                // Checked below: without a transaction the batch starts over.
+            }
+        }
+        answer(job);
+        if (!connection.InTransaction()) {
+            // SQLite dropped the whole transaction and the earlier requests' writes with it.
+            for (WriteJob* earlier : applied) {
+                earlier->Error = job->Error;
+                answer(earlier);
+            }
+            applied.clear();
+            if (!begin(i + 1)) {
+                return;
+            }
+        }
+    }
+    try {
+        connection.RunScript("COMMIT");
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        try {
+            connection.RunScript("ROLLBACK");
+        } catch (const DatabaseError&) {
+            // The failed commit rolled back already.
+        }
+        for (WriteJob* job : applied) {
+            job->Error = error;
+        }
+    }
+    for (WriteJob* job : applied) {
+        answer(job);
+    }
+}
+
+void SqliteDatabase::CheckpointLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(_checkpointMutex);
+            _checkpointWanted.wait(lock, [this] { return _checkpointStopping || _logLong; });
+            if (_checkpointStopping) {
+                return;
+            }
+            _logLong = false;
+        }
+        try {
+            _checkpointer->Checkpoint(false);
+        } catch (const DatabaseError&) {
+            // The next long log tries again; until then readers find the writes in the log.
+        }
+    }
 }
 
 } // namespace tarvelle::server

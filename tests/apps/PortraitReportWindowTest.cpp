@@ -131,8 +131,8 @@ TEST_P(PortraitReportWindowTest, TheWindowReportsTheFramingOfTheGameSceneAndTheD
 
 INSTANTIATE_TEST_SUITE_P(WideLevel, PortraitReportWindowTest,
                          ::testing::Values(ScreenSize{720, 1280, 2.0}, ScreenSize{1280, 720, 2.0}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                             return "Window" + info.param.Text();
+                         [](const ::testing::TestParamInfo<ScreenSize>& shown) {
+                             return "Window" + shown.param.Text();
                          });
 
 } // namespace

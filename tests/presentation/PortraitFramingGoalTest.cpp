@@ -124,8 +124,8 @@ TEST_P(PortraitFramingGoalTest, EveryLevelInThePlayingView) {
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, PortraitFramingGoalTest,
                          ::testing::Values(ScreenSize{720, 1280, 2.0}, ScreenSize{1080, 2400, 2.625},
                                            ScreenSize{1280, 720, 2.0}, ScreenSize{2400, 1080, 2.625}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                             return "Screen" + info.param.Text();
+                         [](const ::testing::TestParamInfo<ScreenSize>& shown) {
+                             return "Screen" + shown.param.Text();
                          });
 
 } // namespace

@@ -229,7 +229,7 @@ void BuildNodeVisuals(engine::Engine& engine, SceneObject& node) {
     // The strength, in white on a dark rim and a soft dark patch, readable on the lightest liquid
     // and the darkest background; large enough for a phone held upright.
     SceneObject& text = engine.CreateObject("Units Text", &graphics);
-    auto addDigits = [&engine](SceneObject& object, engine::Color color, int order) -> engine::TextMesh& {
+    auto addDigits = [](SceneObject& object, engine::Color color, int order) -> engine::TextMesh& {
         auto& digits = object.AddComponent<engine::TextMesh>();
         digits.anchor = engine::TextAnchor::MiddleCenter;
         digits.alignment = engine::TextAlignment::Center;

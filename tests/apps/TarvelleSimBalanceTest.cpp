@@ -256,7 +256,7 @@ TEST_F(TarvelleSimBalanceCommandTest, BadArgumentsAreUsageErrorsNamingTheOption)
         {with({"--levels", "0-3", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "a-b", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "1-2", "--runs", "0", "--bot", "Hard"}), "--runs"},
-        {with({"--levels", "1-2", "--runs", "1", "--bot", "Godlike"}), "Brutal or Strategist"},
+        {with({"--levels", "1-2", "--runs", "1", "--bot", "Godlike"}), "Strategist, Attacker or Defender"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--features", "1"}), "'1'"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--max-minutes", "-1"}), "--max-minutes"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--jobs", "0"}), "--jobs"},

@@ -2,6 +2,7 @@
 
 #include "ArgumentParsing.h"
 #include "BalancePanel.h"
+#include "BoardBot.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimCommandLine.h"
@@ -312,8 +313,9 @@ void PrintBalance(const BalanceOptions& options, const std::vector<BalanceLevelR
                   std::ostream& out) {
     out << "levels " << options.FirstLevel << "-" << options.LastLevel << ", " << options.Runs
         << " runs each, bot " << HumanBotName(options.Bot)
-        << (options.Bot.IsMeasuring() ? " re-planning every " + FormatSeconds(options.Bot.ReactionSeconds) + " s"
-                                      : std::string())
+        << (options.Bot.IsMeasuring() && options.Bot.ReactionSeconds != BoardBot::DefaultReactionSeconds
+                ? " re-planning every " + FormatSeconds(options.Bot.ReactionSeconds) + " s"
+                : std::string())
         << ", seed " << options.Seed << ", at most "
         << options.MaxMinutes << " game minutes, features "
         << (options.Features ? "bonus nodes from level " + std::to_string(FirstBonusNodeLevel) +

@@ -228,6 +228,8 @@ TEST_F(TarvelleSimBalanceCommandTest, TheHeaderNamesTheBotAndTheFeatures) {
          "from "
          "level 30\n"},
         {{"--bot", "Easy"}, "bot Easy, seed 1, at most 1 game minutes, features off\n"},
+        {{"--bot", "Defender", "--reaction", "1.5"},
+         "bot Defender re-planning every 1.5 s, seed 1, at most 1 game minutes, features off\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"balance", "--levels",      "30", "--runs",
@@ -251,7 +253,7 @@ TEST_F(TarvelleSimBalanceCommandTest, BadArgumentsAreUsageErrorsNamingTheOption)
         return all;
     };
     const Case cases[] = {
-        {with({"--runs", "1", "--bot", "Hard"}), "--levels, --runs and --bot are needed"},
+        {with({"--runs", "1", "--bot", "Hard"}), "--levels, --runs and either --bot or --panel are needed"},
         {with({"--levels", "5-3", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "0-3", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "a-b", "--runs", "1", "--bot", "Hard"}), "--levels"},

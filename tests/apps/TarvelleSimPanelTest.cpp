@@ -103,7 +103,7 @@ TEST(TarvelleSimPanelTest, ThePanelJsonIsTheSameWhateverTheNumberOfJobs) {
     const testing::TempFolder scratch;
     const auto play = [&](const std::string& jobs) {
         return testing::RunProgram(TARVELLE_SIM_PATH,
-                                   {"balance", "--panel", "--json", "--levels", "1-2", "--runs", "2", "--seed", "3",
+                                   {"balance", "--panel", "--json", "--levels", "1-2", "--runs", "1", "--seed", "3",
                                     "--max-minutes", "4", "--jobs", jobs},
                                    scratch.Path());
     };

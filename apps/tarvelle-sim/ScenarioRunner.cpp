@@ -1,8 +1,8 @@
 #include "ScenarioRunner.h"
 
-#include "MatchRecorder.h"
 #include "AttackerBot.h"
 #include "DefenderBot.h"
+#include "MatchRecorder.h"
 #include "StrategistBot.h"
 #include "TemporaryFolder.h"
 #include "ai/RandomTargetAi.h"

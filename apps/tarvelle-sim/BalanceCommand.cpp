@@ -1,6 +1,8 @@
 #include "BalanceCommand.h"
 
 #include "ArgumentParsing.h"
+#include "BalancePanel.h"
+#include "BoardBot.h"
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "SimCommandLine.h"
@@ -29,8 +31,13 @@ namespace tarvelle::sim {
 
 namespace {
 
+// A plan a minute is slower than any player; beyond it a typo rather than a choice.
+constexpr double MaxReactionSeconds = 60.0;
+
 constexpr const char* BalanceUsage =
-    R"(Usage: tarvelle-sim balance --levels A-B --runs R --bot BOT [--features] [--seed S]
+    R"(Usage: tarvelle-sim balance --levels A-B --runs R --bot BOT [--reaction S] [--features]
+                           [--seed S] [--max-minutes M] [--jobs N]
+       tarvelle-sim balance --levels A-B --runs R --panel [--json] [--features] [--seed S]
                            [--max-minutes M] [--jobs N]
 
 Plays every level from A to B (or the one level A) R times, with BOT as the human player
@@ -38,10 +45,27 @@ against the level's own opponents, headless, and prints one line per level: the 
 recorded difficulty, the wins, losses and unfinished matches of the bot, and the median
 game minutes to the end of the matches that ended ("-" when none did).
 
-BOT is Strategist, a bot that plays like a careful player (it masses its units against
-the weakest node it can surely take, feeds the front from the back and answers attacks),
-or a difficulty (Primitive, Easy, Medium, Hard or Brutal): the computer opponent's own
+BOT is a measuring bot: Strategist, a careful player (it masses its units against the
+weakest node it can surely take, feeds the front from the back and answers attacks);
+Attacker, an impatient one (no reserve: a node that outnumbers its weakest foreign
+neighbour empties itself into it); Defender, a cautious one (front nodes hold as many
+units as their strongest hostile neighbour, attacks only with twice the force needed).
+Or a difficulty (Primitive, Easy, Medium, Hard or Brutal): the computer opponent's own
 random-target play at that difficulty.
+
+  --reaction S      Real seconds between two plans of a measuring bot (default 0.2);
+                    at the game speed of 1.5 that is 1.5 S game seconds.
+  --panel           Plays the panel instead of one bot: the strategist at 0.2, 1.0 and
+                    2.0 s, Hard, the attacker and the defender. Prints per level each
+                    member's win %, the panel mean, the spread (best less worst member,
+                    in points), the attempts to a win when every loss is followed by a
+                    restart as in the game (the restart count lowers the computer's
+                    difficulty; at most 10 attempts, a level never won counts 10; the
+                    mean over members of each member's mean), the unfinished matches
+                    and the median real minutes of a match. Win %, unfinished and
+                    minutes count the first attempts.
+  --json            With --panel: prints {"levels": [{"level", "panelMean", "spread",
+                    "attempts", "unfinished", "members": {NAME: win %}}]} instead.
 
   --features        Plays with the features a player can switch on: bonus nodes from
                     level 15, the dual start from level 30 on the levels that have
@@ -58,7 +82,47 @@ random-target play at that difficulty.
 Exit status 0 after the runs, 1 when a level cannot be played, 2 on a usage error.
 )";
 
-// Runs task(i) for every i in [0, count) on `jobs` threads; the first failure is rethrown.
+std::optional<double> Median(std::vector<double> values) {
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+std::string FormatSeconds(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+std::optional<double> ParsePositive(const std::string& text) {
+    std::istringstream in(text);
+    double value = 0.0;
+    in >> value;
+    if (!in || !in.eof() || !std::isfinite(value) || value <= 0.0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "A-B" or "A", 1 <= A <= B.
+bool ParseLevels(const std::string& text, BalanceOptions& options) {
+    const std::size_t dash = text.find('-');
+    const std::optional<int> first = ParseInteger<int>(text.substr(0, dash));
+    const std::optional<int> last =
+        dash == std::string::npos ? first : ParseInteger<int>(text.substr(dash + 1));
+    if (!first || !last || *first < 1 || *last < *first) {
+        return false;
+    }
+    options.FirstLevel = *first;
+    options.LastLevel = *last;
+    return true;
+}
+
+} // namespace
+
 // Matches log only warnings and errors here: the information lines of hundreds of
 // matches would bury them.
 void ForEachParallel(std::size_t count, int jobs, const std::function<void(std::size_t)>& task) {
@@ -98,12 +162,8 @@ void ForEachParallel(std::size_t count, int jobs, const std::function<void(std::
     }
 }
 
-struct MatchEnd {
-    BalanceOutcome Outcome = BalanceOutcome::Unfinished;
-    double GameSeconds = 0.0;
-};
-
-MatchEnd PlayOne(const BalanceOptions& options, const LevelData& level, int run) {
+BalanceMatch PlayBalanceMatch(const BalanceOptions& options, const HumanBotChoice& bot, const LevelData& level,
+                              int run, int attempts) {
     Scenario scenario;
     scenario.LevelNumber = level.Id;
     // Later levels are stored files in the game; the run stores the one generated above.
@@ -111,55 +171,34 @@ MatchEnd PlayOne(const BalanceOptions& options, const LevelData& level, int run)
         scenario.LevelRecord = level;
     }
     scenario.Seed = BalanceRunSeed(options.Seed, level.Id, run);
-    scenario.HumanBot = options.Bot;
+    scenario.HumanBot = bot;
+    scenario.Attempts = attempts;
     scenario.Settings = FeatureSettings(level, options.Features);
     scenario.UntilGameSeconds = options.MaxMinutes * 60.0;
     scenario.UntilEnd = true;
     scenario.FrameSeconds = options.FrameSeconds;
     const TemporaryFolder data("tarvelle-balance-run");
     const nlohmann::ordered_json report = RunScenario(scenario, data.Path());
-    MatchEnd end;
-    end.GameSeconds = report["gameSeconds"].get<double>();
-    if (report["state"] == "Ended") {
-        end.Outcome = report["endReason"] == "Win" ? BalanceOutcome::Win : BalanceOutcome::Loss;
+    const auto outcome = [](const nlohmann::ordered_json& end) {
+        if (end["state"] != "Ended") {
+            return BalanceOutcome::Unfinished;
+        }
+        return end["endReason"] == "Win" ? BalanceOutcome::Win : BalanceOutcome::Loss;
+    };
+    BalanceMatch match;
+    if (attempts > 1) {
+        const nlohmann::ordered_json& played = report["attempts"];
+        match.Outcome = outcome(played.front());
+        match.GameSeconds = played.front()["gameSeconds"].get<double>();
+        match.Attempts = static_cast<int>(played.size());
+        match.WonAtLast = outcome(played.back()) == BalanceOutcome::Win;
+    } else {
+        match.Outcome = outcome(report);
+        match.GameSeconds = report["gameSeconds"].get<double>();
+        match.WonAtLast = match.Outcome == BalanceOutcome::Win;
     }
-    return end;
+    return match;
 }
-
-std::optional<double> Median(std::vector<double> values) {
-    if (values.empty()) {
-        return std::nullopt;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
-std::optional<double> ParsePositive(const std::string& text) {
-    std::istringstream in(text);
-    double value = 0.0;
-    in >> value;
-    if (!in || !in.eof() || !std::isfinite(value) || value <= 0.0) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// "A-B" or "A", 1 <= A <= B.
-bool ParseLevels(const std::string& text, BalanceOptions& options) {
-    const std::size_t dash = text.find('-');
-    const std::optional<int> first = ParseInteger<int>(text.substr(0, dash));
-    const std::optional<int> last =
-        dash == std::string::npos ? first : ParseInteger<int>(text.substr(dash + 1));
-    if (!first || !last || *first < 1 || *last < *first) {
-        return false;
-    }
-    options.FirstLevel = *first;
-    options.LastLevel = *last;
-    return true;
-}
-
-} // namespace
 
 std::map<std::string, SettingValue, std::less<>> FeatureSettings(const LevelData& level, bool features) {
     std::map<std::string, SettingValue, std::less<>> settings;
@@ -218,17 +257,27 @@ LevelData BalanceLevel(std::int32_t level, std::int32_t seed) {
     return record;
 }
 
-std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options) {
+std::vector<LevelData> BalanceLevels(const BalanceOptions& options) {
     const auto levelCount = static_cast<std::size_t>(options.LastLevel - options.FirstLevel + 1);
     std::vector<LevelData> levels(levelCount);
     ForEachParallel(levelCount, options.Jobs, [&](std::size_t i) {
         levels[i] = BalanceLevel(options.FirstLevel + static_cast<std::int32_t>(i), options.Seed);
     });
+    return levels;
+}
+
+std::optional<double> BalanceMedian(std::vector<double> values) {
+    return Median(std::move(values));
+}
+
+std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options) {
+    const auto levelCount = static_cast<std::size_t>(options.LastLevel - options.FirstLevel + 1);
+    const std::vector<LevelData> levels = BalanceLevels(options);
 
     const auto runs = static_cast<std::size_t>(options.Runs);
-    std::vector<MatchEnd> ends(levelCount * runs);
+    std::vector<BalanceMatch> ends(levelCount * runs);
     ForEachParallel(ends.size(), options.Jobs, [&](std::size_t i) {
-        ends[i] = PlayOne(options, levels[i / runs], static_cast<int>(i % runs));
+        ends[i] = PlayBalanceMatch(options, options.Bot, levels[i / runs], static_cast<int>(i % runs), 1);
     });
 
     std::vector<BalanceLevelResult> results;
@@ -238,7 +287,7 @@ std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options) {
         result.Difficulty = levels[l].AiDifficulty;
         std::vector<double> minutes;
         for (std::size_t r = 0; r < runs; ++r) {
-            const MatchEnd& end = ends[l * runs + r];
+            const BalanceMatch& end = ends[l * runs + r];
             switch (end.Outcome) {
             case BalanceOutcome::Win:
                 ++result.Wins;
@@ -263,7 +312,11 @@ std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options) {
 void PrintBalance(const BalanceOptions& options, const std::vector<BalanceLevelResult>& results,
                   std::ostream& out) {
     out << "levels " << options.FirstLevel << "-" << options.LastLevel << ", " << options.Runs
-        << " runs each, bot " << HumanBotName(options.Bot) << ", seed " << options.Seed << ", at most "
+        << " runs each, bot " << HumanBotName(options.Bot)
+        << (options.Bot.IsMeasuring() && options.Bot.ReactionSeconds != BoardBot::DefaultReactionSeconds
+                ? " re-planning every " + FormatSeconds(options.Bot.ReactionSeconds) + " s"
+                : std::string())
+        << ", seed " << options.Seed << ", at most "
         << options.MaxMinutes << " game minutes, features "
         << (options.Features ? "bonus nodes from level " + std::to_string(FirstBonusNodeLevel) +
                                    ", dual start from level " + std::to_string(FirstDualStartLevel)
@@ -298,6 +351,7 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
     bool levels = false;
     bool runs = false;
     bool bot = false;
+    std::optional<double> reaction;
     const auto usageError = [&](const std::string& problem) {
         err << "tarvelle-sim balance: " << problem << "\n\n" << BalanceUsage;
         return ExitUsage;
@@ -308,12 +362,15 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             out << BalanceUsage;
             return ExitOk;
         }
-        if (argument == "--features") {
-            options.Features = true;
+        if (argument == "--features" || argument == "--panel" || argument == "--json") {
+            options.Features = options.Features || argument == "--features";
+            options.Panel = options.Panel || argument == "--panel";
+            options.Json = options.Json || argument == "--json";
             continue;
         }
         const bool known = argument == "--levels" || argument == "--runs" || argument == "--bot" ||
-                           argument == "--seed" || argument == "--max-minutes" || argument == "--jobs";
+                           argument == "--seed" || argument == "--max-minutes" || argument == "--jobs" ||
+                           argument == "--reaction";
         if (!known) {
             return usageError("unexpected argument '" + argument + "'.");
         }
@@ -347,6 +404,13 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
                 return usageError("--seed takes a whole number, not '" + value + "'.");
             }
             options.Seed = *n;
+        } else if (argument == "--reaction") {
+            const std::optional<double> seconds = ParsePositive(value);
+            if (!seconds || *seconds > MaxReactionSeconds) {
+                return usageError("--reaction takes real seconds above 0 and at most " +
+                                  std::to_string(static_cast<int>(MaxReactionSeconds)) + ", not '" + value + "'.");
+            }
+            reaction = *seconds;
         } else if (argument == "--max-minutes") {
             const std::optional<double> minutes = ParsePositive(value);
             if (!minutes) {
@@ -361,10 +425,24 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             options.Jobs = *n;
         }
     }
-    if (!levels || !runs || !bot) {
-        return usageError("--levels, --runs and --bot are needed.");
+    if (!levels || !runs || bot == options.Panel) {
+        return usageError("--levels, --runs and either --bot or --panel are needed.");
+    }
+    if (options.Json && !options.Panel) {
+        return usageError("--json goes with --panel.");
+    }
+    if (reaction) {
+        if (!bot || !options.Bot.IsMeasuring()) {
+            return usageError("--reaction goes with --bot Strategist, Attacker or Defender.");
+        }
+        options.Bot.ReactionSeconds = *reaction;
     }
     try {
+        if (options.Panel) {
+            const std::vector<PanelLevelResult> results = PlayPanel(options);
+            options.Json ? PrintPanelJson(results, out) : PrintPanel(options, results, out);
+            return ExitOk;
+        }
         PrintBalance(options, PlayBalance(options), out);
         return ExitOk;
     } catch (const std::exception& e) {

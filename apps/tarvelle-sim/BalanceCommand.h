@@ -7,6 +7,7 @@
 #include "match/Enums.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -27,6 +28,9 @@ struct BalanceOptions {
     bool Features = false;
     // Real seconds per frame; coarser frames play the same rules in fewer steps.
     float FrameSeconds = 1.0f / 60.0f;
+    // Plays the panel of bots instead of Bot; Json prints its table as JSON.
+    bool Panel = false;
+    bool Json = false;
 };
 
 // The levels from which a player can switch the features on.
@@ -56,6 +60,29 @@ struct BalanceLevelResult {
 // The record of a level as the game opens it: the packaged file, or for a later level the one
 // the game generates on an engine seeded from the base seed and the level number.
 [[nodiscard]] LevelData BalanceLevel(std::int32_t level, std::int32_t seed);
+
+// One match played for the balance: how its first attempt ended and, when a loss is followed by
+// a restart, how many attempts it took (all of them when none was won).
+struct BalanceMatch {
+    BalanceOutcome Outcome = BalanceOutcome::Unfinished;
+    double GameSeconds = 0.0; // of the first attempt
+    int Attempts = 1;
+    bool WonAtLast = false;
+};
+
+// Plays run `run` of the level with the bot, restarting after a loss up to `attempts` attempts
+// in all, with the restart count and the computer's difficulty adaptation of the game.
+[[nodiscard]] BalanceMatch PlayBalanceMatch(const BalanceOptions& options, const HumanBotChoice& bot,
+                                            const LevelData& level, int run, int attempts);
+
+// Runs task(i) for every i in [0, count) on `jobs` threads; the first failure is rethrown.
+void ForEachParallel(std::size_t count, int jobs, const std::function<void(std::size_t)>& task);
+
+// The records of every level of the options' range.
+[[nodiscard]] std::vector<LevelData> BalanceLevels(const BalanceOptions& options);
+
+// The median; none for no values.
+[[nodiscard]] std::optional<double> BalanceMedian(std::vector<double> values);
 
 // Plays every run of every level, Jobs at a time; the results do not depend on Jobs.
 [[nodiscard]] std::vector<BalanceLevelResult> PlayBalance(const BalanceOptions& options);

@@ -466,13 +466,30 @@ std::optional<AIDifficulty> DifficultyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+constexpr std::pair<const char*, HumanBotKind> MeasuringBotNames[] = {
+    {"Strategist", HumanBotKind::Strategist},
+    {"Attacker", HumanBotKind::Attacker},
+    {"Defender", HumanBotKind::Defender},
+};
+
+} // namespace
+
 std::string HumanBotName(const HumanBotChoice& bot) {
-    return bot.Kind == HumanBotKind::Strategist ? "Strategist" : DifficultyName(bot.Difficulty);
+    for (const auto& [name, kind] : MeasuringBotNames) {
+        if (bot.Kind == kind) {
+            return name;
+        }
+    }
+    return DifficultyName(bot.Difficulty);
 }
 
 std::optional<HumanBotChoice> HumanBotFromName(std::string_view name) {
-    if (name == "Strategist") {
-        return HumanBotChoice::Strategist();
+    for (const auto& [text, kind] : MeasuringBotNames) {
+        if (name == text) {
+            return HumanBotChoice::Measuring(kind);
+        }
     }
     if (const std::optional<AIDifficulty> difficulty = DifficultyFromName(name)) {
         return HumanBotChoice::RandomTarget(*difficulty);

@@ -56,13 +56,14 @@ struct ScenarioAction {
 
 using SettingValue = std::variant<std::int32_t, float, std::string>;
 
-enum class HumanBotKind { RandomTarget, Strategist };
+enum class HumanBotKind { RandomTarget, Strategist, Attacker, Defender };
 
 // Who plays the human side of a simulated match: the computer opponent's own play at a
-// difficulty, or the strategist bot.
+// difficulty, or one of the measuring bots (strategist, attacker, defender).
 struct HumanBotChoice {
     HumanBotKind Kind = HumanBotKind::RandomTarget;
     AIDifficulty Difficulty = AIDifficulty::Medium; // of the random-target bot only
+    double ReactionSeconds = 0.2;                   // of the measuring bots only: real seconds per plan
 
     [[nodiscard]] static HumanBotChoice RandomTarget(AIDifficulty difficulty) {
         return {HumanBotKind::RandomTarget, difficulty};
@@ -70,6 +71,10 @@ struct HumanBotChoice {
     [[nodiscard]] static HumanBotChoice Strategist() {
         return {HumanBotKind::Strategist, AIDifficulty::Medium};
     }
+    [[nodiscard]] static HumanBotChoice Measuring(HumanBotKind kind, double reactionSeconds = 0.2) {
+        return {kind, AIDifficulty::Medium, reactionSeconds};
+    }
+    [[nodiscard]] bool IsMeasuring() const { return Kind != HumanBotKind::RandomTarget; }
 };
 
 inline const std::set<std::string, std::less<>>& EventTypeNames() {
@@ -98,6 +103,9 @@ struct Scenario {
     std::vector<ScenarioAction> Actions;
     // Stops at this game time; with UntilEnd, also as soon as the match has ended.
     double UntilGameSeconds = 600.0;
+    // With more than one, a match that is lost (or reaches UntilGameSeconds of its own) is
+    // restarted as the player's restart control does, until it is won or this many were played.
+    int Attempts = 1;
     bool UntilEnd = true;
     std::set<std::string, std::less<>> Events;
 
@@ -127,11 +135,11 @@ inline constexpr long long MaxScenarioFrames = 20'000'000;
 [[nodiscard]] std::string DifficultyName(AIDifficulty difficulty);
 // The difficulty of that exact name; none for any other text.
 [[nodiscard]] std::optional<AIDifficulty> DifficultyFromName(std::string_view name);
-// "Strategist", or the difficulty's name.
+// "Strategist", "Attacker", "Defender" or the difficulty's name.
 [[nodiscard]] std::string HumanBotName(const HumanBotChoice& bot);
-// "Strategist" or a difficulty name; none for any other text.
+// "Strategist", "Attacker", "Defender" or a difficulty name; none for any other text.
 [[nodiscard]] std::optional<HumanBotChoice> HumanBotFromName(std::string_view name);
 // The names HumanBotFromName takes, for messages.
-inline constexpr const char* HumanBotNames = "Primitive, Easy, Medium, Hard, Brutal or Strategist";
+inline constexpr const char* HumanBotNames = "Primitive, Easy, Medium, Hard, Brutal, Strategist, Attacker or Defender";
 
 } // namespace tarvelle::sim

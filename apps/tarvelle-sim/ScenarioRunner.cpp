@@ -1,5 +1,7 @@
 #include "ScenarioRunner.h"
 
+#include "AttackerBot.h"
+#include "DefenderBot.h"
 #include "MatchRecorder.h"
 #include "StrategistBot.h"
 #include "TemporaryFolder.h"
@@ -158,12 +160,44 @@ void ApplyAction(const ScenarioAction& action, LevelController& controller) {
 // restarts do not weaken it. It starts with the computer players, before the first frame.
 void AddHumanBot(const HumanBotChoice& choice, LevelController& controller) {
     engine::SceneObject& human = controller.Players().at(0)->Object();
-    if (choice.Kind == HumanBotKind::Strategist) {
-        (void)human.AddComponent<StrategistBot>();
+    BoardBot* measuring = nullptr;
+    switch (choice.Kind) {
+    case HumanBotKind::Strategist:
+        measuring = &human.AddComponent<StrategistBot>();
+        break;
+    case HumanBotKind::Attacker:
+        measuring = &human.AddComponent<AttackerBot>();
+        break;
+    case HumanBotKind::Defender:
+        measuring = &human.AddComponent<DefenderBot>();
+        break;
+    case HumanBotKind::RandomTarget:
+        break;
+    }
+    if (measuring != nullptr) {
+        measuring->SetReactionSeconds(choice.ReactionSeconds);
         return;
     }
     auto& bot = human.AddComponent<RandomTargetAi>();
     bot.SetAIDifficulty(choice.Difficulty);
+}
+
+// How one attempt of a match with restarts ended, and the difficulty the computer played it at.
+ordered_json AttemptJson(const LevelController& controller, double gameSeconds) {
+    ordered_json attempt;
+    attempt["state"] = GameStateName(controller.GetGameState());
+    attempt["endReason"] = EndReasonName(controller.GetEndReason());
+    attempt["gameSeconds"] = gameSeconds;
+    ordered_json difficulty = nullptr;
+    for (const PlayerController* player : controller.Players()) {
+        const auto* ai = player->ID != 0 ? player->Object().GetComponent<RandomTargetAi>() : nullptr;
+        if (ai != nullptr) {
+            difficulty = DifficultyName(ai->Difficulty);
+            break;
+        }
+    }
+    attempt["computerDifficulty"] = difficulty;
+    return attempt;
 }
 
 // Timed entries in the order they fall due; entries due together keep their listed order.
@@ -231,6 +265,8 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
     std::size_t nextOrder = 0;
     std::size_t nextAction = 0;
     long long frames = 0;
+    ordered_json attempts = ordered_json::array();
+    double attemptStart = 0.0;
     while (true) {
         const double now = engine.GetTime().GameTime();
         while (nextOrder < orderQueue.size() && scenario.Orders[orderQueue[nextOrder]].At <= now) {
@@ -241,8 +277,22 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
             ApplyAction(scenario.Actions[actionQueue[nextAction]], *controller);
             ++nextAction;
         }
-        if (now >= scenario.UntilGameSeconds ||
-            (scenario.UntilEnd && controller->GetGameState() == GameState::Ended)) {
+        const bool ended = controller->GetGameState() == GameState::Ended;
+        const bool timeUp = now >= (scenario.Attempts > 1 ? attemptStart : 0.0) + scenario.UntilGameSeconds;
+        if (scenario.Attempts > 1 && ((scenario.UntilEnd && ended) || timeUp)) {
+            attempts.push_back(AttemptJson(*controller, now - attemptStart));
+            const bool won = ended && controller->GetEndReason() == EndReason::Win;
+            if (won || static_cast<int>(attempts.size()) >= scenario.Attempts) {
+                break;
+            }
+            // The player's restart control: the restart count rises and the computer players
+            // take the difficulty it leaves them.
+            controller->RestartLevel();
+            if (scenario.Start) {
+                controller->PlayLevel();
+            }
+            attemptStart = engine.GetTime().GameTime();
+        } else if (timeUp || (scenario.UntilEnd && ended)) {
             break;
         }
         if (frames >= MaxScenarioFrames) {
@@ -264,6 +314,9 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
     report["timeScale"] = engine.GetTime().timeScale;
     report["unlockedMaxLevel"] = GameManager::Require().Profile.UnlockedMaxLevel;
     report["nodes"] = NodesJson(*controller);
+    if (scenario.Attempts > 1) {
+        report["attempts"] = std::move(attempts);
+    }
     report["events"] = std::move(recorder.Events());
     engine.Shutdown();
     return report;

@@ -24,7 +24,7 @@ using testing::MakeLevel;
 using testing::Neutral;
 
 // Passes the bot's orders on to the nodes and records them, with anything wrong about them.
-class RecordingOrders final : public sim::StrategistOrders {
+class RecordingOrders final : public sim::BotOrders {
 public:
     struct Order {
         std::int32_t Node = 0;

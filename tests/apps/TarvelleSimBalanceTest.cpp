@@ -228,6 +228,8 @@ TEST_F(TarvelleSimBalanceCommandTest, TheHeaderNamesTheBotAndTheFeatures) {
          "from "
          "level 30\n"},
         {{"--bot", "Easy"}, "bot Easy, seed 1, at most 1 game minutes, features off\n"},
+        {{"--bot", "Defender", "--reaction", "1.5"},
+         "bot Defender re-planning every 1.5 s, seed 1, at most 1 game minutes, features off\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"balance", "--levels",      "30", "--runs",
@@ -251,12 +253,12 @@ TEST_F(TarvelleSimBalanceCommandTest, BadArgumentsAreUsageErrorsNamingTheOption)
         return all;
     };
     const Case cases[] = {
-        {with({"--runs", "1", "--bot", "Hard"}), "--levels, --runs and --bot are needed"},
+        {with({"--runs", "1", "--bot", "Hard"}), "--levels, --runs and either --bot or --panel are needed"},
         {with({"--levels", "5-3", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "0-3", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "a-b", "--runs", "1", "--bot", "Hard"}), "--levels"},
         {with({"--levels", "1-2", "--runs", "0", "--bot", "Hard"}), "--runs"},
-        {with({"--levels", "1-2", "--runs", "1", "--bot", "Godlike"}), "Brutal or Strategist"},
+        {with({"--levels", "1-2", "--runs", "1", "--bot", "Godlike"}), "Strategist, Attacker or Defender"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--features", "1"}), "'1'"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--max-minutes", "-1"}), "--max-minutes"},
         {with({"--levels", "1-2", "--runs", "1", "--bot", "Hard", "--jobs", "0"}), "--jobs"},

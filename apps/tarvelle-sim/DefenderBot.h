@@ -1,0 +1,23 @@
+// A bot that plays the human side like a cautious player: a front node keeps as many units at
+// home as its strongest hostile neighbour holds, a seen attack is answered from the neighbours,
+// and a node is attacked only when the spare units next to it are twice what taking it needs.
+// Back nodes feed the front.
+#pragma once
+
+#include "BoardBot.h"
+
+namespace tarvelle::sim {
+
+class DefenderBot final : public BoardBot {
+public:
+    // How many times the units needed to take a node an attack must have at hand.
+    static constexpr std::int32_t OverwhelmingFactor = 2;
+
+protected:
+    void Decide() override;
+
+private:
+    void Attack();
+};
+
+} // namespace tarvelle::sim

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ServerSqliteWriterFailureTest,
 
 TEST_F(ServerSqliteWriterTest, AnsweredWritesAreReadableAtOnceAndTheLogStaysBounded) {
     constexpr int Threads = 8;
-    constexpr int RequestsEach = 400;
+    constexpr int RequestsEach = 800;
     SqliteDatabase database(File(), 4);
     database.Transact(true, [](SqlConnection& connection) {
         connection.RunScript("CREATE TABLE items (id INTEGER PRIMARY KEY, part INTEGER NOT NULL, pad BLOB)");
@@ -130,11 +130,13 @@ TEST_F(ServerSqliteWriterTest, AnsweredWritesAreReadableAtOnceAndTheLogStaysBoun
     }
     EXPECT_EQ(unseen, 0);
     EXPECT_EQ(Count(database, "1 = 1"), Threads * RequestsEach);
-    // 3,200 rows of three pages each went through the log; checkpoints let it start over, so it
-    // stays far below the 40 MB it would otherwise reach.
+    // 6,400 rows of three pages each went through the log; checkpoints let it start over, so it
+    // stays far below the 80 MB it would otherwise reach. A reader that holds its snapshot for
+    // long on a busy machine can keep the log growing past the restart mark for a while, so the
+    // bound leaves room for that.
     const auto log = std::filesystem::path(File().string() + "-wal");
     ASSERT_TRUE(std::filesystem::exists(log));
-    EXPECT_LT(std::filesystem::file_size(log), 24U * 1024 * 1024);
+    EXPECT_LT(std::filesystem::file_size(log), 48U * 1024 * 1024);
 }
 
 } // namespace

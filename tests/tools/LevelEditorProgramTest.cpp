@@ -123,7 +123,7 @@ protected:
     // Clicks on node 0, then on each widget in turn, a few frames apart.
     SimResult Run(const std::vector<std::string>& widgets) {
         nlohmann::json events = nlohmann::json::array();
-        int frame = 5;
+        int frame = 30;
         const auto click = [&](const nlohmann::json& at) {
             events.push_back({{"frame", frame}, {"press", at}});
             events.push_back({{"frame", frame + 1}, {"release", at}});

@@ -20,7 +20,7 @@ struct Palette {
     // Over the whole screen behind a modal card: what lies behind stays a faint hint at most, its
     // texts and buttons unreadable even where they are white and the card is a question asked
     // over another screen.
-    static constexpr engine::Color Dim{0.02f, 0.03f, 0.06f, 0.98f};
+    static constexpr engine::Color Dim{0.02f, 0.03f, 0.06f, 1.0f};
     // The opaque dark a modal card is backed with, so nothing behind it shows through its light.
     static constexpr engine::Color CardBacking{0.07f, 0.08f, 0.12f, 1.0f};
     // A button that does nothing now: a flat slate face with a grey label, whatever its look.

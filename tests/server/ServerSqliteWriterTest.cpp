@@ -137,10 +137,9 @@ TEST_F(ServerSqliteWriterTest, AnsweredWritesAreReadableAtOnce) {
     EXPECT_EQ(Count(database, "1 = 1"), Threads * RequestsEach);
 }
 
-// Fails today: with writes alone and no reader, the writer's restart of the log never comes and
-// the log grows with every write (about 150 MB here for these 80 MB of rows). Enable it with the
-// mend of the writer's checkpoint.
-TEST_F(ServerSqliteWriterTest, DISABLED_TheLogStartsOverInsteadOfGrowingWithEveryWrite) {
+// With writes alone the writer's restart of the log must come even while the checkpoint thread
+// keeps checkpointing (the two used to meet, and the restart was refused as busy every time).
+TEST_F(ServerSqliteWriterTest, TheLogStartsOverInsteadOfGrowingWithEveryWrite) {
     constexpr int Threads = 8;
     constexpr int RequestsEach = 800;
     SqliteDatabase database(File(), 4);

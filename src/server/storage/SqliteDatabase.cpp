@@ -273,6 +273,7 @@ void SqliteDatabase::WriteLoop() {
         if (_logPages >= RestartPages) {
             _logPages = 0;
             try {
+                const std::lock_guard running(_checkpointRunning);
                 _writer->Checkpoint(true);
             } catch (const DatabaseError&) {
                 // The log grows on; the next long log tries again.
@@ -362,6 +363,7 @@ void SqliteDatabase::CheckpointLoop() {
             _logLong = false;
         }
         try {
+            const std::lock_guard running(_checkpointRunning);
             _checkpointer->Checkpoint(false);
         } catch (const DatabaseError&) {
             // The next long log tries again; until then readers find the writes in the log.

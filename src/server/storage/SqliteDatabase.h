@@ -55,6 +55,10 @@ private:
     bool _logLong = false;
     bool _checkpointStopping = false;
     std::thread _checkpointThread;
+    // Held while either connection checkpoints: SQLite answers a checkpoint that meets another
+    // with "busy" at once, without waiting, so the writer's restart would never come while the
+    // checkpoint thread keeps up with the writes.
+    std::mutex _checkpointRunning;
 };
 
 } // namespace tarvelle::server

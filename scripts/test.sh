@@ -22,7 +22,14 @@ fi
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug
-ctest --preset debug
+if ! ctest --preset debug; then
+  # The end of the log is what a short look at it shows: each failed test again, with the lines
+  # of its failures, and whether it passes when run alone.
+  ctest --preset debug --rerun-failed --output-on-failure -j 1 >build/debug/rerun.log 2>&1 &&
+    echo "The failed tests passed when run again alone." || true
+  grep -E -B2 -A10 "Failure|FAILED  \]|ERROR: AddressSanitizer|runtime error" build/debug/rerun.log | tail -n 80
+  exit 1
+fi
 # The game-service server against a PostgreSQL cluster of its own (ctest ran it on SQLite).
 scripts/test-server-postgres.sh
 

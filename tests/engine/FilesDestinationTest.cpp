@@ -24,6 +24,9 @@ TEST(FilesDestinationTest, ADeviceIsWrittenThroughAndStaysADevice) {
         GTEST_SKIP() << why;
     }
     ASSERT_EQ(SpecialFiles::MakeCharacterDevice(full, SpecialFiles::Full), "");
+    if (const std::string why = SpecialFiles::CannotWrite(null); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const fs::path link = temp.Path() / "stdout-like";
     fs::create_symlink(null, link);
 

@@ -37,6 +37,19 @@ public:
         return Make(path, S_IFBLK, {240, 0});
     }
 
+    // Empty when this process can open the device and write to it, else why not: a folder on a
+    // file system mounted without devices takes the node but refuses to open it.
+    static std::string CannotWrite(const std::filesystem::path& device) {
+        const int fd = ::open(device.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            return "a device made here cannot be opened (" + std::string(std::strerror(errno)) +
+                   "); devices are not covered on this machine";
+        }
+        const bool wrote = ::write(fd, "x", 1) == 1;
+        ::close(fd);
+        return wrote ? std::string() : "a device made here takes no writes; devices are not covered here";
+    }
+
     static bool IsCharacterDevice(const std::filesystem::path& path) {
         struct stat info {};
         return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);

@@ -9,7 +9,6 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -54,8 +53,7 @@ TEST(ProgramOutputFilesTest, ADeviceNamedAsTheOutputIsWrittenThroughAndStaysADev
     for (const Writer& writer : Writers(temp.Path() / "data")) {
         SCOPED_TRACE(writer.what);
         if (!DisplayFor(writer)) {
-            // As every window test does without a display; the other writers still run.
-            std::cerr << "skipped " << writer.what << ": no display to open the game's window on\n";
+            ADD_FAILURE() << "no display to open the game's window on; start Xvfb and set DISPLAY";
             continue;
         }
         std::vector<std::string> arguments = writer.arguments;

@@ -243,9 +243,10 @@ async function fullStorageRun(executablePath, url) {
     await openGame(page, url);
     const cdp = await context.newCDPSession(page);
     const origin = new URL(url).origin;
-    // What the page stores already is all it may store: the next write goes over the quota.
-    const { usage } = await cdp.send("Storage.getUsageAndQuota", { origin });
-    await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: Math.max(1, Math.floor(usage)) });
+    // Less room than the page already takes: every write from now on goes over the quota. (A
+    // quota of just what it takes now let a write through now and then on a busy machine: the
+    // browser counts what is stored lazily.)
+    await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
 
     const start = await widget(page, "StartButton");
     await page.touchscreen.tap(start[0], start[1]);

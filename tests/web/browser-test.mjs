@@ -240,13 +240,12 @@ async function fullStorageRun(executablePath, url) {
         warnings.push(message.text());
       }
     });
-    await openGame(page, url);
     const cdp = await context.newCDPSession(page);
     const origin = new URL(url).origin;
-    // Less room than the page already takes: every write from now on goes over the quota. (A
-    // quota of just what it takes now let a write through now and then on a busy machine: the
-    // browser counts what is stored lazily.)
+    // No room from the start: every write the page makes goes over the quota. (A quota of just
+    // what the page took once it had opened let a write through now and then on a busy machine.)
     await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+    await openGame(page, url);
 
     const start = await widget(page, "StartButton");
     await page.touchscreen.tap(start[0], start[1]);

@@ -65,7 +65,8 @@ random-target play at that difficulty.
                     and the median real minutes of a match. Win %, unfinished and
                     minutes count the first attempts.
   --json            With --panel: prints {"levels": [{"level", "panelMean", "spread",
-                    "attempts", "unfinished", "members": {NAME: win %}}]} instead.
+                    "attempts", "unfinished", "medianRealMinutes", "members": {NAME:
+                    win %}}]} instead ("medianRealMinutes" is null when no match ended).
 
   --features        Plays with the features a player can switch on: bonus nodes from
                     level 15, the dual start from level 30 on the levels that have

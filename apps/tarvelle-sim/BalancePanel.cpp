@@ -127,6 +127,8 @@ void PrintPanelJson(const std::vector<PanelLevelResult>& results, std::ostream& 
         level["spread"] = r.Spread;
         level["attempts"] = r.Attempts;
         level["unfinished"] = r.UnfinishedPercent;
+        level["medianRealMinutes"] =
+            r.MedianRealMinutes ? nlohmann::ordered_json(*r.MedianRealMinutes) : nlohmann::ordered_json();
         nlohmann::ordered_json members = nlohmann::ordered_json::object();
         for (std::size_t m = 0; m < r.Members.size(); ++m) {
             members[PanelMembers()[m].Name] = r.Members[m].WinPercent;

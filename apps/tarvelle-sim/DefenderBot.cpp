@@ -3,6 +3,7 @@
 #include "match/NodeController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvelle::sim {
 
@@ -18,6 +19,25 @@ void DefenderBot::Decide() {
     Defend();
     Attack();
     Route();
+}
+
+// What the node can send at the target: the units above the reserve it keeps against its other
+// hostile neighbours and above what a seen attack on it needs. The reserve held against the
+// target itself goes with the attack, whose force the target's units meet.
+std::int32_t DefenderBot::SpareAgainst(const NodeState& own, const NodeController& target) {
+    const NodeController& node = *own.Node;
+    std::int32_t strongestOther = 0;
+    for (const NodeController* neighbour : node.Neighbours()) {
+        if (neighbour == &target || neighbour->Player() == nullptr || neighbour->Player() == Me() ||
+            neighbour->TargetNode() == &node) {
+            continue;
+        }
+        strongestOther = std::max(strongestOther, neighbour->UnitsCount());
+    }
+    const std::int32_t reserve = std::max(
+        0, static_cast<std::int32_t>(std::ceil(ReserveShare * static_cast<float>(strongestOther))) - node.Shields());
+    const std::int32_t hold = own.Threat > 0 ? own.Threat + 1 - node.Shields() - own.IncomingMine : 0;
+    return std::max(0, node.UnitsCount() - std::max(reserve, hold));
 }
 
 void DefenderBot::Attack() {
@@ -40,7 +60,7 @@ void DefenderBot::Attack() {
         for (const NodeController* neighbour : target.Node->Neighbours()) {
             const NodeState& own = StateOf(*neighbour);
             if (own.Mine && !own.Used) {
-                available += own.Spare;
+                available += SpareAgainst(own, *target.Node);
             }
         }
         if (available < OverwhelmingFactor * AttackNeed(target)) {
@@ -48,7 +68,7 @@ void DefenderBot::Attack() {
         }
         for (const NodeController* neighbour : target.Node->Neighbours()) {
             NodeState& own = StateOf(*neighbour);
-            if (own.Mine && !own.Used && own.Spare > 0) {
+            if (own.Mine && !own.Used && SpareAgainst(own, *target.Node) > 0) {
                 own.Used = true;
                 own.RouteDistance = 0;
                 own.Order = target.Node;

@@ -1,6 +1,7 @@
 // A bot that plays the human side like a cautious player: a front node keeps as many units at
 // home as its strongest hostile neighbour holds, a seen attack is answered from the neighbours,
-// and a node is attacked only when the spare units next to it are twice what taking it needs.
+// and a node is attacked only when the spare units next to it are twice what taking it needs
+// (the reserve a node keeps against the target itself counts as spare for that attack).
 // Back nodes feed the front.
 #pragma once
 
@@ -18,6 +19,7 @@ protected:
 
 private:
     void Attack();
+    [[nodiscard]] std::int32_t SpareAgainst(const NodeState& own, const NodeController& target);
 };
 
 } // namespace tarvelle::sim

@@ -1,6 +1,7 @@
 #include "SimCommandLine.h"
 
 #include "BalanceCommand.h"
+#include "CurveCheck.h"
 #include "EditCommand.h"
 #include "GenerateCommand.h"
 #include "ProfileCommand.h"
@@ -30,6 +31,9 @@ Commands:
                      Match a bot (Strategist or a difficulty) against each level R
                      times, headless, and print wins, losses, unfinished and median
                      minutes per level; see "tarvelle-sim balance --help".
+  check-curve FILE...
+                     Check panel tables of "balance --panel --json" against the goals
+                     of the difficulty curve; see "tarvelle-sim check-curve --help".
   edit FILE [EDIT]... [--out OUT]
                      Change a level file (difficulty, shields, owners, bonuses, links,
                      extra start nodes) and write it back in the packaged form; see
@@ -77,6 +81,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     if (command == "balance") {
         return RunBalance(rest, out, err);
+    }
+    if (command == "check-curve") {
+        return RunCheckCurve(rest, out, err);
     }
     if (command == "edit") {
         return RunEdit(rest, out, err);

@@ -139,5 +139,33 @@ TEST(MeasuringBotsTest, TheDefenderHoldsItsFront) {
     }
 }
 
+// The reserve a front node keeps against a computer node goes into an attack on that very node;
+// the reserve against another computer neighbour stays home.
+TEST(MeasuringBotsTest, TheDefenderSpendsTheReserveHeldAgainstItsTarget) {
+    struct Case {
+        std::int32_t units;
+        bool secondComputer; // a computer node with 10 units on the other side, else a strong neutral
+        bool attacks;
+    };
+    const Case cases[] = {{20, false, false}, {34, false, true}, {34, true, false}, {44, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.units) + " units" + (c.secondComputer ? ", a second computer node" : ""));
+        const LevelData level = MakeLevel(4, {{0, 0, Human, 0, {1, 2}},
+                                              {3, 0, Computer, 0, {}},
+                                              {-3, 0, c.secondComputer ? Computer : Neutral,
+                                               c.secondComputer ? 0 : 40, {}}});
+        const auto match = testing::OpenMatch(level);
+        match->Node(0).SetUnitsCount(c.units);
+        match->Node(1).SetUnitsCount(10);
+        match->Node(2).SetUnitsCount(10);
+        // Neither computer node is attacking yet: no seen threat, only the reserve.
+        match->Node(1).ClearTarget();
+        match->Node(2).ClearTarget();
+        sim::BoardBot& bot = AddBot(*match, Style::Defender);
+        bot.PlanNow();
+        EXPECT_EQ(match->Node(0).TargetNode() == &match->Node(1), c.attacks);
+    }
+}
+
 } // namespace
 } // namespace tarvelle

@@ -123,7 +123,7 @@ TEST(TarvelleSimPanelTest, ThePanelJsonIsTheSameWhateverTheNumberOfJobs) {
         const nlohmann::json& level = levels[i];
         SCOPED_TRACE(level.dump());
         EXPECT_EQ(level.at("level"), static_cast<int>(i) + 1);
-        EXPECT_EQ(level.size(), 6u);
+        EXPECT_EQ(level.size(), 7u);
         const nlohmann::json& members = level.at("members");
         ASSERT_EQ(members.size(), names.size());
         double sum = 0.0;
@@ -142,6 +142,11 @@ TEST(TarvelleSimPanelTest, ThePanelJsonIsTheSameWhateverTheNumberOfJobs) {
         EXPECT_GE(level.at("attempts").get<double>(), 1.0);
         EXPECT_LE(level.at("attempts").get<double>(), 10.0);
         EXPECT_GE(level.at("unfinished").get<double>(), 0.0);
+        // Real minutes: game seconds over the game speed of 1.5; these small levels end within a
+        // few real minutes.
+        ASSERT_TRUE(level.at("medianRealMinutes").is_number());
+        EXPECT_GT(level.at("medianRealMinutes").get<double>(), 0.0);
+        EXPECT_LT(level.at("medianRealMinutes").get<double>(), 30.0);
     }
 }
 

@@ -4,7 +4,7 @@
 // Back nodes feed the front.
 #pragma once
 
-#include "BoardBot.h"
+#include "measure/BoardBot.h"
 
 namespace tarvelle::sim {
 

@@ -195,8 +195,8 @@ int PrintCalibrated(const Request& request, std::ostream& out, std::ostream& err
 
 int RunGenerate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     static const std::array<std::string_view, 10> Options{
-        "--level", "--size", "--layout", "--players", "--difficulty", "--seed", "--screen", "--count", "--matches",
-        "--candidates"};
+        "--level", "--size",   "--layout", "--players", "--difficulty",
+        "--seed",  "--screen", "--count",  "--matches", "--candidates"};
     Request request;
     std::map<std::string, bool> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -17,7 +17,8 @@ constexpr double Top = 60.0;
 constexpr double Bottom = 60.0;
 
 // Told apart by colour-blind readers too: hues of one qualitative scheme, and dashes on half.
-constexpr std::array<const char*, 6> MemberColours{"#0072b2", "#56b4e9", "#009e73", "#e69f00", "#d55e00", "#cc79a7"};
+constexpr std::array<const char*, 6> MemberColours{"#0072b2", "#56b4e9", "#009e73",
+                                                   "#e69f00", "#d55e00", "#cc79a7"};
 constexpr std::array<const char*, 6> MemberDashes{"", "6 4", "2 3", "", "6 4", "2 3"};
 
 std::string Number(double value) {
@@ -59,13 +60,15 @@ std::string PanelPlotSvg(const std::vector<PanelLevelResult>& results, const std
 
     std::ostringstream svg;
     svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" << Width << R"(" height=")" << Height
-        << R"(" viewBox="0 0 )" << Width << ' ' << Height << R"(" font-family="DejaVu Sans, sans-serif">)" << '\n';
+        << R"(" viewBox="0 0 )" << Width << ' ' << Height << R"(" font-family="DejaVu Sans, sans-serif">)"
+        << '\n';
     svg << R"(<rect width="100%" height="100%" fill="#ffffff"/>)" << '\n';
-    svg << R"(<text x=")" << Left << R"(" y="34" font-size="20" fill="#222">)" << Escaped(title) << "</text>\n";
+    svg << R"(<text x=")" << Left << R"(" y="34" font-size="20" fill="#222">)" << Escaped(title)
+        << "</text>\n";
     for (int percent = 0; percent <= 100; percent += 25) {
         svg << R"(<line x1=")" << Left << R"(" x2=")" << Left + plotWidth << R"(" y1=")" << Number(y(percent))
-            << R"(" y2=")" << Number(y(percent)) << R"(" stroke=")" << (percent % 50 == 0 ? "#bbb" : "#e2e2e2")
-            << R"(" stroke-width="1"/>)" << '\n';
+            << R"(" y2=")" << Number(y(percent)) << R"(" stroke=")"
+            << (percent % 50 == 0 ? "#bbb" : "#e2e2e2") << R"(" stroke-width="1"/>)" << '\n';
         svg << R"(<text x=")" << Left - 10 << R"(" y=")" << Number(y(percent) + 5)
             << R"(" font-size="14" fill="#444" text-anchor="end">)" << percent << " %</text>\n";
     }
@@ -109,8 +112,8 @@ std::string PanelPlotSvg(const std::vector<PanelLevelResult>& results, const std
     }
 
     const double legendX = Left + plotWidth + 24;
-    const auto legendEntry = [&](std::size_t row, const std::string& name, const char* colour, const char* dash,
-                                 double width) {
+    const auto legendEntry = [&](std::size_t row, const std::string& name, const char* colour,
+                                 const char* dash, double width) {
         const double rowY = Top + 10 + 28.0 * static_cast<double>(row);
         svg << R"(<line x1=")" << legendX << R"(" x2=")" << legendX + 36 << R"(" y1=")" << rowY << R"(" y2=")"
             << rowY << R"(" stroke=")" << colour << R"(" stroke-width=")" << width << '"';

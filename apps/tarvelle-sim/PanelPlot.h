@@ -10,6 +10,7 @@
 namespace tarvelle::sim {
 
 // The picture's SVG text; `title` heads it.
-[[nodiscard]] std::string PanelPlotSvg(const std::vector<PanelLevelResult>& results, const std::string& title);
+[[nodiscard]] std::string PanelPlotSvg(const std::vector<PanelLevelResult>& results,
+                                       const std::string& title);
 
 } // namespace tarvelle::sim

@@ -85,7 +85,9 @@ void LevelController::LoadLevelData() {
 void LevelController::RequestLevel(std::int32_t levelNumber, bool urgent) {
     engine::Engine& engine = GetEngine();
     const engine::Settings& settings = engine.GetSettings();
-    const auto on = [&settings](std::string_view key) { return settings.HasKey(key) && settings.GetInt(key) == 1; };
+    const auto on = [&settings](std::string_view key) {
+        return settings.HasKey(key) && settings.GetInt(key) == 1;
+    };
     LevelRequest request;
     request.Level = levelNumber;
     request.ScreenWidth = engine.GetScreen().width;

@@ -76,7 +76,8 @@ std::string VerdictText(const CalibrationCandidate& candidate) {
 
 bool VerdictSettled(int wins, int played, int matches) {
     const int most = wins + (matches - played);
-    return 100.0 * wins / matches > CalibrationMaxWinPercent || 100.0 * most / matches < CalibrationMinWinPercent;
+    return 100.0 * wins / matches > CalibrationMaxWinPercent ||
+           100.0 * most / matches < CalibrationMinWinPercent;
 }
 
 CandidateVerdict JudgeWinRate(int wins, int matches) {
@@ -97,7 +98,8 @@ std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const CalibrationCandidate& c = candidates[i];
         if (c.Verdict != CandidateVerdict::Unplayable &&
-            (!chosen || std::abs(c.WinPercent() - 50.0) < std::abs(candidates[*chosen].WinPercent() - 50.0))) {
+            (!chosen ||
+             std::abs(c.WinPercent() - 50.0) < std::abs(candidates[*chosen].WinPercent() - 50.0))) {
             chosen = i;
         }
     }
@@ -139,7 +141,8 @@ bool LevelCalibration::Step() {
         ++candidate.Matches;
         _match.reset();
         _matchFolder.reset();
-        if (++_matchIndex < _request.Matches && !VerdictSettled(candidate.Wins, _matchIndex, _request.Matches)) {
+        if (++_matchIndex < _request.Matches &&
+            !VerdictSettled(candidate.Wins, _matchIndex, _request.Matches)) {
             StartMatch();
         } else {
             FinishCandidate();

@@ -65,8 +65,8 @@ struct CalibrationResult {
 };
 
 // The settings a calibration match starts from for the request's features on that level.
-[[nodiscard]] std::map<std::string, SettingValue, std::less<>> CalibrationSettings(const CalibrationRequest& request,
-                                                                                  const LevelData& level);
+[[nodiscard]] std::map<std::string, SettingValue, std::less<>>
+CalibrationSettings(const CalibrationRequest& request, const LevelData& level);
 // The seed of calibration match `match` of a candidate: drawn from the candidate's level record
 // alone, so the same candidate always gets the same verdict.
 [[nodiscard]] std::int32_t CalibrationMatchSeed(const LevelData& candidate, int match);

@@ -67,8 +67,9 @@ void LevelPreparer::Request(const LevelRequest& request, bool urgent) {
         if (!_asked.insert(request.Level).second) {
             if (urgent) {
                 // Already waiting: a player now waits for it, so it goes first.
-                const auto found = std::find_if(_waiting.begin(), _waiting.end(),
-                                                [&](const LevelRequest& r) { return r.Level == request.Level; });
+                const auto found = std::find_if(_waiting.begin(), _waiting.end(), [&](const LevelRequest& r) {
+                    return r.Level == request.Level;
+                });
                 if (found != _waiting.end()) {
                     const LevelRequest waiting = *found;
                     _waiting.erase(found);
@@ -125,10 +126,11 @@ std::unique_ptr<LevelCalibration> LevelPreparer::NextJob() {
 
 void LevelPreparer::Finish(LevelCalibration& job) {
     const CalibrationResult& result = job.Result();
-    engine::Log::Info("Level " + std::to_string(result.Chosen.Id) + " is ready: candidate " +
-                      std::to_string(result.ChosenIndex + 1) + " of " + std::to_string(result.Candidates.size()) +
-                      ", " + std::to_string(result.Candidates[result.ChosenIndex].Wins) + "/" +
-                      std::to_string(result.Candidates[result.ChosenIndex].Matches) + " won by the strategist.");
+    engine::Log::Info(
+        "Level " + std::to_string(result.Chosen.Id) + " is ready: candidate " +
+        std::to_string(result.ChosenIndex + 1) + " of " + std::to_string(result.Candidates.size()) + ", " +
+        std::to_string(result.Candidates[result.ChosenIndex].Wins) + "/" +
+        std::to_string(result.Candidates[result.ChosenIndex].Matches) + " won by the strategist.");
     const std::lock_guard<std::mutex> lock(_mutex);
     _finished.push_back(result.Chosen);
 }
@@ -163,7 +165,8 @@ void LevelPreparer::Work() {
             }
         } catch (const std::exception& e) {
             job.reset();
-            Fail({request.Level, request.ScreenWidth, request.ScreenHeight, request.BonusNodes, request.DualStart},
+            Fail({request.Level, request.ScreenWidth, request.ScreenHeight, request.BonusNodes,
+                  request.DualStart},
                  e);
             continue;
         }
@@ -202,7 +205,9 @@ void LevelPreparer::RunSlice() {
     } catch (const std::exception& e) {
         const CalibrationRequest request = _sliceJob->Request();
         _sliceJob.reset();
-        Fail({request.Level, request.ScreenWidth, request.ScreenHeight, request.BonusNodes, request.DualStart}, e);
+        Fail(
+            {request.Level, request.ScreenWidth, request.ScreenHeight, request.BonusNodes, request.DualStart},
+            e);
     }
     restore();
 }

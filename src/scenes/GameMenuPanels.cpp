@@ -133,7 +133,8 @@ struct Builder {
     // Where the board will appear, while the level is still being made.
     void PreparingCard(SceneObject& panel, Button& start) {
         constexpr Vector2 CardSize{460.0f, 150.0f};
-        SceneObject& card = panels::AddPanel(engine, panel, "Preparing Level", Offset({0.0f, 0.0f}, CardSize));
+        SceneObject& card =
+            panels::AddPanel(engine, panel, "Preparing Level", Offset({0.0f, 0.0f}, CardSize));
         AddLabel(engine, card, "Preparing Label", Offset({0.0f, 22.0f}, {CardSize.x - 40.0f, 56.0f}),
                  "Preparing level", 38);
         auto& indicator = canvas.AddComponent<PreparingLevelIndicator>();
@@ -142,9 +143,9 @@ struct Builder {
         indicator._startButton = &start;
         constexpr float DotGap = 40.0f;
         for (int i = 0; i < 3; ++i) {
-            engine::Image& dot = panels::AddIcon(engine, card, "Preparing Dot " + std::to_string(i),
-                                                 Offset({DotGap * static_cast<float>(i - 1), -34.0f}, {22.0f, 22.0f}),
-                                                 Icon::Knob);
+            engine::Image& dot = panels::AddIcon(
+                engine, card, "Preparing Dot " + std::to_string(i),
+                Offset({DotGap * static_cast<float>(i - 1), -34.0f}, {22.0f, 22.0f}), Icon::Knob);
             dot.color = Palette::Accent;
             indicator._dots.push_back(&dot);
         }

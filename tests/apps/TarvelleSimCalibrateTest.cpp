@@ -38,8 +38,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(TarvelleSimCalibrateTest, GenerateCalibratePrintsEveryCandidatesVerdictAndTheChosenLevel) {
-    const std::vector<std::string> command{"generate", "--level",   "52", "--seed",         "5",
-                                           "--calibrate", "--matches", "1", "--candidates", "2"};
+    const std::vector<std::string> command{"generate",    "--level",   "52", "--seed",       "5",
+                                           "--calibrate", "--matches", "1",  "--candidates", "2"};
     const Output first = Sim(command);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::vector<std::string> lines = Lines(first.out);
@@ -61,7 +61,8 @@ TEST(TarvelleSimCalibrateTest, GenerateCalibratePrintsEveryCandidatesVerdictAndT
 TEST(TarvelleSimCalibrateTest, CalibrationOptionsOutsideTheirPlaceAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases{
         {"generate", "--calibrate"},
-        {"generate", "--size", "Small", "--layout", "Free", "--players", "2", "--difficulty", "Easy", "--calibrate"},
+        {"generate", "--size", "Small", "--layout", "Free", "--players", "2", "--difficulty", "Easy",
+         "--calibrate"},
         {"generate", "--level", "51", "--features"},
         {"generate", "--level", "51", "--matches", "2"},
         {"generate", "--level", "51", "--calibrate", "--matches", "0"},
@@ -93,7 +94,8 @@ TEST(TarvelleSimCalibrateTest, ThePlotDrawsEveryMemberAndThePanelMeanOnTheWinSca
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("A &amp; B"), std::string::npos);
     std::size_t lines = 0;
-    for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
+    for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
+         at = svg.find("<polyline", at + 1)) {
         ++lines;
     }
     EXPECT_EQ(lines, sim::PanelMembers().size() + 1);

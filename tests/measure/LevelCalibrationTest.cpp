@@ -1,5 +1,6 @@
-#include "levels/LevelJson.h"
 #include "measure/LevelCalibration.h"
+
+#include "levels/LevelJson.h"
 #include "measure/LevelPreparer.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,8 @@ TEST(LevelCalibrationTest, TheSameSeedCalibratesToTheSameLevelWithItsVerdicts) {
     ASSERT_LE(first.Candidates.size(), 2u);
     EXPECT_EQ(first.Chosen.Id, 53);
     EXPECT_EQ(LevelJson::Serialize(first.Chosen), LevelJson::Serialize(again.Chosen));
-    EXPECT_EQ(LevelJson::Serialize(first.Chosen), LevelJson::Serialize(first.Candidates[first.ChosenIndex].Level));
+    EXPECT_EQ(LevelJson::Serialize(first.Chosen),
+              LevelJson::Serialize(first.Candidates[first.ChosenIndex].Level));
     ASSERT_EQ(first.Candidates.size(), again.Candidates.size());
     for (std::size_t i = 0; i < first.Candidates.size(); ++i) {
         EXPECT_EQ(first.Candidates[i].Wins, again.Candidates[i].Wins);

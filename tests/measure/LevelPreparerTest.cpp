@@ -1,9 +1,10 @@
+#include "measure/LevelPreparer.h"
+
 #include "engine/Button.h"
 #include "engine/Files.h"
 #include "levels/LevelJson.h"
 #include "levels/LevelPersister.h"
 #include "match/MatchFixture.h"
-#include "measure/LevelPreparer.h"
 #include "menus/MenuTestSupport.h"
 
 #include <chrono>
@@ -87,8 +88,9 @@ TEST_P(LevelPreparerTest, APlayerWhoArrivesEarlyWaitsBehindTheIndicatorAndThenPl
     // Stored as generated levels are, and the level the calibration chose for this game's seed
     // and screen, whichever way the work was run.
     ASSERT_TRUE(std::filesystem::exists(StoredLevel(match, 51)));
-    EXPECT_EQ(LevelJson::Serialize(LevelJson::Parse(engine::files::ReadText(StoredLevel(match, 51)), "stored")),
-              LevelJson::Serialize(played));
+    EXPECT_EQ(
+        LevelJson::Serialize(LevelJson::Parse(engine::files::ReadText(StoredLevel(match, 51)), "stored")),
+        LevelJson::Serialize(played));
     LevelRequest request;
     request.Level = 51;
     request.ScreenWidth = match.engine->GetScreen().width;
@@ -103,10 +105,12 @@ TEST_P(LevelPreparerTest, APlayerWhoArrivesEarlyWaitsBehindTheIndicatorAndThenPl
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkerAndSlices, LevelPreparerTest,
-                         ::testing::Values(LevelPreparer::Mode::WorkerThread, LevelPreparer::Mode::FrameSlices),
+                         ::testing::Values(LevelPreparer::Mode::WorkerThread,
+                                           LevelPreparer::Mode::FrameSlices),
                          [](const auto& param) {
-                             return param.param == LevelPreparer::Mode::WorkerThread ? std::string("WorkerThread")
-                                                                                    : std::string("FrameSlices");
+                             return param.param == LevelPreparer::Mode::WorkerThread
+                                        ? std::string("WorkerThread")
+                                        : std::string("FrameSlices");
                          });
 
 TEST(LevelPreparerQuitTest, QuittingMidCalibrationStoresNothingAndDoesNotWaitForTheLevel) {

@@ -101,7 +101,8 @@ TEST_P(LevelPreparerTest, APlayerWhoArrivesEarlyWaitsBehindTheIndicatorAndThenPl
     // The match plays, and the level after it is on its way meanwhile.
     Click(match, "StartButton");
     EXPECT_EQ(match.Controller().GetGameState(), GameState::Started);
-    EXPECT_TRUE(preparer->IsPreparing(52));
+    // (the worker may already have finished it, and the match stored it)
+    EXPECT_TRUE(preparer->IsPreparing(52) || std::filesystem::exists(StoredLevel(match, 52)));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkerAndSlices, LevelPreparerTest,

@@ -7,7 +7,7 @@
 #include "platform/gl/GlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "support/BusyFight.h"
-#include "tarvelle-sim/TemporaryFolder.h"
+#include "measure/TemporaryFolder.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -10,8 +10,8 @@
 #include "profile/GameSave.h"
 #include "profile/GameSaveFile.h"
 #include "scenes/GameScene.h"
-#include "tarvelle-sim/StrategistBot.h"
-#include "tarvelle-sim/TemporaryFolder.h"
+#include "measure/StrategistBot.h"
+#include "measure/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

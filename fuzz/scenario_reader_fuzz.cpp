@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the scenario reader of the headless tool: anything may be refused with
 // a ScenarioError naming a member, nothing else may escape, and an accepted scenario keeps its
 // times and speeds within the ranges a run can finish in.
-#include "tarvelle-sim/Scenario.h"
+#include "measure/Scenario.h"
 
 #include <cstddef>
 #include <cstdint>

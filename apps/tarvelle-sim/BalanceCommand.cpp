@@ -2,14 +2,17 @@
 
 #include "ArgumentParsing.h"
 #include "BalancePanel.h"
-#include "BoardBot.h"
-#include "Scenario.h"
-#include "ScenarioRunner.h"
+#include "PanelPlot.h"
+#include "measure/BoardBot.h"
+#include "measure/Scenario.h"
+#include "measure/ScenarioRunner.h"
 #include "SimCommandLine.h"
-#include "TemporaryFolder.h"
+#include "measure/TemporaryFolder.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "levels/generation/LevelDataValidator.h"
+#include "measure/LevelCalibration.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
 #include "profile/GameSave.h"
@@ -36,9 +39,9 @@ constexpr double MaxReactionSeconds = 60.0;
 
 constexpr const char* BalanceUsage =
     R"(Usage: tarvelle-sim balance --levels A-B --runs R --bot BOT [--reaction S] [--features]
-                           [--seed S] [--max-minutes M] [--jobs N]
-       tarvelle-sim balance --levels A-B --runs R --panel [--json] [--features] [--seed S]
-                           [--max-minutes M] [--jobs N]
+                           [--calibrate] [--seed S] [--max-minutes M] [--jobs N]
+       tarvelle-sim balance --levels A-B --runs R --panel [--json] [--plot FILE.svg]
+                           [--features] [--calibrate] [--seed S] [--max-minutes M] [--jobs N]
 
 Plays every level from A to B (or the one level A) R times, with BOT as the human player
 against the level's own opponents, headless, and prints one line per level: the level's
@@ -67,7 +70,12 @@ random-target play at that difficulty.
   --json            With --panel: prints {"levels": [{"level", "panelMean", "spread",
                     "attempts", "unfinished", "medianRealMinutes", "members": {NAME:
                     win %}}]} instead ("medianRealMinutes" is null when no match ended).
+  --plot FILE.svg   With --panel: also draws the curve into FILE.svg (win % per level,
+                    a line per member and a heavier one for the panel mean).
 
+  --calibrate       Plays the levels beyond 50 as the game calibrates them before they
+                    are played (generate --calibrate; with --features, for a player
+                    who has them on) instead of the generator's first level.
   --features        Plays with the features a player can switch on: bonus nodes from
                     level 15, the dual start from level 30 on the levels that have
                     extra start nodes.
@@ -258,11 +266,26 @@ LevelData BalanceLevel(std::int32_t level, std::int32_t seed) {
     return record;
 }
 
+LevelData CalibratedBalanceLevel(std::int32_t level, std::int32_t seed, bool features) {
+    CalibrationRequest request;
+    request.Level = level;
+    request.Seed = static_cast<std::uint32_t>(BalanceRunSeed(seed, level, -1));
+    const Scenario defaults;
+    request.ScreenWidth = defaults.ScreenWidth;
+    request.ScreenHeight = defaults.ScreenHeight;
+    request.BonusNodes = features;
+    request.DualStart = features;
+    return CalibrateLevel(request).Chosen;
+}
+
 std::vector<LevelData> BalanceLevels(const BalanceOptions& options) {
     const auto levelCount = static_cast<std::size_t>(options.LastLevel - options.FirstLevel + 1);
     std::vector<LevelData> levels(levelCount);
     ForEachParallel(levelCount, options.Jobs, [&](std::size_t i) {
-        levels[i] = BalanceLevel(options.FirstLevel + static_cast<std::int32_t>(i), options.Seed);
+        const std::int32_t level = options.FirstLevel + static_cast<std::int32_t>(i);
+        levels[i] = options.Calibrate && level > Constants::LevelCount
+                        ? CalibratedBalanceLevel(level, options.Seed, options.Features)
+                        : BalanceLevel(level, options.Seed);
     });
     return levels;
 }
@@ -353,6 +376,7 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
     bool runs = false;
     bool bot = false;
     std::optional<double> reaction;
+    std::optional<std::string> plot;
     const auto usageError = [&](const std::string& problem) {
         err << "tarvelle-sim balance: " << problem << "\n\n" << BalanceUsage;
         return ExitUsage;
@@ -363,15 +387,16 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             out << BalanceUsage;
             return ExitOk;
         }
-        if (argument == "--features" || argument == "--panel" || argument == "--json") {
+        if (argument == "--features" || argument == "--panel" || argument == "--json" || argument == "--calibrate") {
             options.Features = options.Features || argument == "--features";
+            options.Calibrate = options.Calibrate || argument == "--calibrate";
             options.Panel = options.Panel || argument == "--panel";
             options.Json = options.Json || argument == "--json";
             continue;
         }
         const bool known = argument == "--levels" || argument == "--runs" || argument == "--bot" ||
                            argument == "--seed" || argument == "--max-minutes" || argument == "--jobs" ||
-                           argument == "--reaction";
+                           argument == "--reaction" || argument == "--plot";
         if (!known) {
             return usageError("unexpected argument '" + argument + "'.");
         }
@@ -379,7 +404,9 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
             return usageError(argument + " needs a value.");
         }
         const std::string& value = arguments[++i];
-        if (argument == "--levels") {
+        if (argument == "--plot") {
+            plot = value;
+        } else if (argument == "--levels") {
             if (!ParseLevels(value, options)) {
                 return usageError("--levels takes A-B with 1 <= A <= B, or one level A; not '" + value +
                                   "'.");
@@ -432,6 +459,9 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
     if (options.Json && !options.Panel) {
         return usageError("--json goes with --panel.");
     }
+    if (plot && !options.Panel) {
+        return usageError("--plot goes with --panel.");
+    }
     if (reaction) {
         if (!bot || !options.Bot.IsMeasuring()) {
             return usageError("--reaction goes with --bot Strategist, Attacker or Defender.");
@@ -442,6 +472,13 @@ int RunBalance(const std::vector<std::string>& arguments, std::ostream& out, std
         if (options.Panel) {
             const std::vector<PanelLevelResult> results = PlayPanel(options);
             options.Json ? PrintPanelJson(results, out) : PrintPanel(options, results, out);
+            if (plot) {
+                std::ostringstream title;
+                title << "Win % per level: levels " << options.FirstLevel << "-" << options.LastLevel << ", "
+                      << options.Runs << " runs per member, seed " << options.Seed << ", features "
+                      << (options.Features ? "on" : "off");
+                engine::files::WriteTextAtomic(*plot, PanelPlotSvg(results, title.str()));
+            }
             return ExitOk;
         }
         PrintBalance(options, PlayBalance(options), out);

@@ -2,7 +2,7 @@
 // prints, per level, how the matches ended.
 #pragma once
 
-#include "Scenario.h"
+#include "measure/Scenario.h"
 #include "levels/LevelData.h"
 #include "match/Enums.h"
 
@@ -31,6 +31,9 @@ struct BalanceOptions {
     // Plays the panel of bots instead of Bot; Json prints its table as JSON.
     bool Panel = false;
     bool Json = false;
+    // Levels beyond the packaged ones as the game calibrates them (with the features above, on
+    // the matches' screen); without it, the generator's first level for the seed.
+    bool Calibrate = false;
 };
 
 // The levels from which a player can switch the features on.
@@ -60,6 +63,8 @@ struct BalanceLevelResult {
 // The record of a level as the game opens it: the packaged file, or for a later level the one
 // the game generates on an engine seeded from the base seed and the level number.
 [[nodiscard]] LevelData BalanceLevel(std::int32_t level, std::int32_t seed);
+// The same level as the game calibrates it, its candidates drawn from the same seed.
+[[nodiscard]] LevelData CalibratedBalanceLevel(std::int32_t level, std::int32_t seed, bool features);
 
 // One match played for the balance: how its first attempt ended and, when a loss is followed by
 // a restart, how many attempts it took (all of them when none was won).

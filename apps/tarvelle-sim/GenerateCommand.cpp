@@ -3,16 +3,19 @@
 #include "ArgumentParsing.h"
 #include "SimCommandLine.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelGeneratorParams.h"
 #include "levels/LevelJson.h"
 #include "levels/generation/LevelGenerationScene.h"
 #include "levels/generation/LevelGenerator.h"
+#include "measure/LevelCalibration.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <optional>
@@ -24,6 +27,7 @@ namespace {
 
 constexpr const char* GenerateUsage =
     R"(Usage: tarvelle-sim generate --level N [--seed S] [--screen WxH] [--count K]
+                             [--calibrate [--features] [--matches M] [--candidates C]]
        tarvelle-sim generate --size SIZE --layout LAYOUT --players P --difficulty D
                              [--seed S] [--screen WxH] [--count K]
 
@@ -38,9 +42,20 @@ constexpr const char* GenerateUsage =
 --screen WxH  Screen size in pixels (default 1280x720); free layouts fill the camera's
               view, so the screen's shape changes them.
 --count K     Prints K levels made with the seeds S, S+1, ... (default 1).
+--calibrate   With --level: the level as the game calibrates it. Candidates are drawn
+              one after another from the seed; each is played 16 times by the
+              strategist re-planning once a real second on the screen given, and the
+              first it wins 30-70 % of is taken, else after 8 the one closest to
+              50 %. Prints a line per candidate (its wins and why it was taken or
+              passed over) before the chosen level.
+--features    With --calibrate: the matches play with bonus nodes and, where the level
+              has extra start nodes, the dual start, as for a player who switched
+              them on.
+--matches M   With --calibrate: matches per candidate (default 16), for a quicker look.
+--candidates C  With --calibrate: candidates at most (default 8).
 
-Prints each level as a compact level file on one line. Exit status 0 on success, 2 on a
-usage error.
+Prints each level as a compact level file on one line. Exit status 0 on success, 1 when a
+calibration match cannot be played, 2 on a usage error.
 )";
 
 int UsageError(std::ostream& err, const std::string& problem) {
@@ -89,6 +104,10 @@ struct Request {
     std::uint32_t seed = 1;
     engine::Screen screen;
     std::uint32_t count = 1;
+    bool calibrate = false;
+    std::optional<int> matches;
+    std::optional<int> candidates;
+    bool features = false;
 };
 
 // Returns the problem, or nothing when the value was taken.
@@ -97,6 +116,11 @@ std::optional<std::string> TakeValue(Request& request, const std::string& option
     if (option == "--level") {
         request.level = ParseInteger<std::int32_t>(value, 1, std::numeric_limits<std::int32_t>::max());
         return request.level ? std::nullopt : std::optional(bad + "a level number of 1 or more.");
+    }
+    if (option == "--matches" || option == "--candidates") {
+        std::optional<int>& target = option == "--matches" ? request.matches : request.candidates;
+        target = ParseInteger<int>(value, 1, 1000);
+        return target ? std::nullopt : std::optional(bad + "a whole number from 1 to 1000.");
     }
     if (option == "--size") {
         request.size = ParseName<LevelSize>(value, SizeNames);
@@ -137,11 +161,42 @@ std::optional<std::string> TakeValue(Request& request, const std::string& option
     return count ? std::nullopt : std::optional(bad + "a count from 1 to 1000000.");
 }
 
+int PrintCalibrated(const Request& request, std::ostream& out, std::ostream& err) {
+    // The matches' information lines would bury the verdicts.
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    try {
+        for (std::uint32_t k = 0; k < request.count; ++k) {
+            CalibrationRequest calibration;
+            calibration.Level = *request.level;
+            calibration.Seed = request.seed + k;
+            calibration.ScreenWidth = request.screen.width;
+            calibration.ScreenHeight = request.screen.height;
+            calibration.BonusNodes = request.features;
+            calibration.DualStart = request.features;
+            calibration.Matches = request.matches.value_or(CalibrationMatches);
+            calibration.Candidates = request.candidates.value_or(CalibrationCandidates);
+            const CalibrationResult result = CalibrateLevel(calibration);
+            for (std::size_t i = 0; i < result.Candidates.size(); ++i) {
+                const CalibrationCandidate& candidate = result.Candidates[i];
+                out << "candidate " << i + 1 << ": " << candidate.Wins << "/" << candidate.Matches << " won ("
+                    << std::fixed << std::setprecision(1) << candidate.WinPercent() << " %), "
+                    << VerdictText(candidate) << '\n';
+            }
+            out << LevelJson::Serialize(result.Chosen) << '\n';
+        }
+    } catch (const std::exception& e) {
+        err << "tarvelle-sim generate: " << e.what() << '\n';
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
 } // namespace
 
 int RunGenerate(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    static const std::array<std::string_view, 8> Options{"--level",      "--size", "--layout", "--players",
-                                                         "--difficulty", "--seed", "--screen", "--count"};
+    static const std::array<std::string_view, 10> Options{
+        "--level", "--size",   "--layout", "--players", "--difficulty",
+        "--seed",  "--screen", "--count",  "--matches", "--candidates"};
     Request request;
     std::map<std::string, bool> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -149,6 +204,10 @@ int RunGenerate(const std::vector<std::string>& arguments, std::ostream& out, st
         if (option == "-h" || option == "--help") {
             out << GenerateUsage;
             return ExitOk;
+        }
+        if (option == "--calibrate" || option == "--features") {
+            (option == "--calibrate" ? request.calibrate : request.features) = true;
+            continue;
         }
         if (std::find(Options.begin(), Options.end(), option) == Options.end()) {
             return UsageError(err, "unknown argument '" + option + "'.");
@@ -174,11 +233,20 @@ int RunGenerate(const std::vector<std::string>& arguments, std::ostream& out, st
                                    ? "a raw run needs all of --size, --layout, --players and --difficulty."
                                    : "give --level N or the generator parameters.");
     }
+    if (request.calibrate && !request.level) {
+        return UsageError(err, "--calibrate goes with --level.");
+    }
+    if ((request.features || request.matches || request.candidates) && !request.calibrate) {
+        return UsageError(err, "--features, --matches and --candidates go with --calibrate.");
+    }
     if (static_cast<std::uint64_t>(request.seed) + request.count - 1 >
         std::numeric_limits<std::uint32_t>::max()) {
         return UsageError(err, "the seeds S to S+K-1 must stay below 4294967296.");
     }
 
+    if (request.calibrate) {
+        return PrintCalibrated(request, out, err);
+    }
     engine::EngineConfig config;
     config.screen = request.screen;
     engine::Engine engine(config);

@@ -1,9 +1,9 @@
 #include "RunCommand.h"
 
-#include "Scenario.h"
-#include "ScenarioRunner.h"
+#include "measure/Scenario.h"
+#include "measure/ScenarioRunner.h"
 #include "SimCommandLine.h"
-#include "TemporaryFolder.h"
+#include "measure/TemporaryFolder.h"
 #include "engine/Log.h"
 
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include "FrameBench.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "measure/LevelPreparer.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/loop/FramePacer.h"
@@ -94,6 +95,9 @@ public:
             GameSceneOptions options;
             options.serviceUrl = ServiceUrl();
             options.transport = platform::FetchHttpTransport::Factory();
+            // The page has no threads: generated levels are made in slices of each frame.
+            options.levelPreparation =
+                std::make_shared<sim::LevelPreparer>(sim::LevelPreparer::Mode::FrameSlices, config.seed);
             app::OpenGameScenes(*_engine, options);
         }
         _lastOffer = Now();

@@ -17,7 +17,7 @@
 #include "scenes/SceneArt.h"
 #include "services/local/LocalGameService.h"
 #include "services/network/NetworkGameService.h"
-#include "tarvelle-sim/MatchRecorder.h"
+#include "measure/MatchRecorder.h"
 
 #include <cmath>
 #include <optional>

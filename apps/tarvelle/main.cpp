@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "measure/LevelPreparer.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/http/ThreadedHttpTransport.h"
@@ -90,6 +91,9 @@ int Run(const app::GameOptions& options) {
     GameSceneOptions sceneOptions;
     sceneOptions.showFps = options.fps;
     sceneOptions.transport = platform::ThreadedHttpTransport::Factory();
+    // Generated levels are made and calibrated on a worker thread, seeded from the game's seed.
+    sceneOptions.levelPreparation =
+        std::make_shared<sim::LevelPreparer>(sim::LevelPreparer::Mode::WorkerThread, config.seed);
     app::OpenGameScenes(engine, sceneOptions);
 
     platform::FrameLoopOptions loopOptions;

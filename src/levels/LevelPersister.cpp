@@ -125,4 +125,14 @@ std::filesystem::path LevelPersister::GetFolderPath(const LevelStorage& storage)
     return DataFolderOf(storage).string() + engine::files::DirectorySeparator + "Levels";
 }
 
+void StoreGeneratedLevel(const LevelStorage& storage, const LevelData& level) {
+    try {
+        LevelPersister::SaveLevel(storage, level);
+    } catch (const engine::FileError& e) {
+        // The level is played from memory; it is made again, and stored if it can be, the next
+        // time it is opened.
+        engine::Log::Error("The level " + std::to_string(level.Id) + " could not be stored: " + e.what());
+    }
+}
+
 } // namespace tarvelle

@@ -59,4 +59,12 @@ public:
     [[nodiscard]] static std::filesystem::path GetFolderPath(const LevelStorage& storage);
 };
 
+// Stores a generated level as the game keeps them, logging instead of throwing when the file
+// cannot be written (the level is then played from memory and made again next time).
+void StoreGeneratedLevel(const LevelStorage& storage, const LevelData& level);
+
+// Stores a generated level as the game keeps them, logging instead of throwing when the file
+// cannot be written (the level is then played from memory and made again next time).
+void StoreGeneratedLevel(const LevelStorage& storage, const LevelData& level);
+
 } // namespace tarvelle

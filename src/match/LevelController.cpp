@@ -96,6 +96,9 @@ void LevelController::Update() {
     if (Object().IsDestroyed()) {
         return;
     }
+    if (_levelPreparation != nullptr) {
+        TakePreparedLevels();
+    }
     engine::Time& time = GetEngine().GetTime();
     if (_shouldSlowDown && time.timeScale > _minGameSpeed) {
         time.timeScale -= SlowDownRate * time.DeltaTime();
@@ -118,6 +121,9 @@ void LevelController::ContinueGame() {
 }
 
 void LevelController::PlayLevel() {
+    if (IsPreparingLevel()) {
+        return; // nothing to play yet
+    }
     SetGameState(GameState::Started);
 }
 

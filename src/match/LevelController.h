@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -27,6 +28,7 @@ class CameraController;
 class ColorSelector;
 class InputController;
 class LevelBuilder;
+class LevelPreparation;
 class MatchObserver;
 class NodeController;
 class PlayerController;
@@ -55,6 +57,9 @@ public:
     SceneObjectPool* _nodeConquerAnimPool = nullptr;
     AIDifficultyManager* _aiManager = nullptr;
     BonusNodeTutorialPanel* _bonusNodeTutorialPanel = nullptr;
+    // Makes generated levels away from the frame; none makes them at once when they are opened
+    // (headless runs, which have no frame to keep smooth).
+    LevelPreparation* _levelPreparation = nullptr;
 
     engine::EventList<NodeController&> OnNodeOwneChange;
     engine::EventList<const PlayerColor&> OnPlayerColorChange;
@@ -69,6 +74,8 @@ public:
     [[nodiscard]] const LevelGraph& Graph() const { return _graph; }
     [[nodiscard]] const LevelData& CurrentLevelData() const { return _levelData; }
     [[nodiscard]] bool ShouldSlowDown() const { return _shouldSlowDown; }
+    // The selected level is still being made: the board is empty and the match cannot start.
+    [[nodiscard]] bool IsPreparingLevel() const override { return _preparingLevel.has_value(); }
 
     void PauseGame() override;
     void ContinueGame() override;
@@ -112,6 +119,8 @@ protected:
 private:
     void InitLevel();
     void LoadLevelData();
+    void RequestLevel(std::int32_t levelNumber, bool urgent);
+    void TakePreparedLevels();
     void ChangeGameSpeed();
     void TryEndGame();
     void WinGame();
@@ -134,6 +143,9 @@ private:
     MatchObserver* _observer = nullptr;
     std::uint64_t _unitSerial = 0;
     std::vector<engine::EventConnection> _nodeConnections;
+    std::optional<std::int32_t> _preparingLevel;
+    // A prepared level handed over while the player waited for it, in case it could not be stored.
+    std::optional<LevelData> _handedOverLevel;
 };
 
 } // namespace tarvelle

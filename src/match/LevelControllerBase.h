@@ -26,6 +26,8 @@ public:
     virtual void PlayFirstLevel() = 0;
     virtual void PlayLastLevel() = 0;
     [[nodiscard]] virtual std::int32_t GetActualLevelId() const = 0;
+    // The selected level is still being made, so there is nothing to play yet.
+    [[nodiscard]] virtual bool IsPreparingLevel() const { return false; }
 
 protected:
     GameState _gameState = GameState::Init;

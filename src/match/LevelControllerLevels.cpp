@@ -11,6 +11,7 @@
 #include "levels/LevelBuilder.h"
 #include "levels/LevelFileError.h"
 #include "levels/LevelPersister.h"
+#include "levels/LevelPreparation.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
@@ -21,6 +22,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tarvelle {
@@ -51,23 +53,65 @@ void LevelController::LoadLevelData() {
     engine::Engine& engine = GetEngine();
     const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
     std::optional<LevelData> loaded;
-    if (LevelPersister::CanLoadFromFile(storage, n)) {
+    if (_handedOverLevel && _handedOverLevel->Id == n) {
+        loaded = std::move(*_handedOverLevel);
+    } else if (LevelPersister::CanLoadFromFile(storage, n)) {
         loaded = n > Constants::LevelCount ? LoadStoredGeneratedLevel(storage, n)
                                            : LevelPersister::LoadLevel(storage, n);
     }
-    if (!loaded) {
+    _handedOverLevel.reset();
+    _preparingLevel.reset();
+    if (!loaded && _levelPreparation != nullptr) {
+        // The board stays empty until the level is ready; TakePreparedLevels opens it then.
+        RequestLevel(n, /*urgent=*/true);
+        _preparingLevel = n;
+        loaded = LevelData{};
+        loaded->Id = n;
+    } else if (!loaded) {
         loaded = _levelBuilder->GetRandomLevelData(n);
-        try {
-            LevelPersister::SaveLevel(storage, *loaded);
-        } catch (const engine::FileError& e) {
-            // The level is played from memory; it is generated again, and stored if it can be, the
-            // next time it is opened.
-            engine::Log::Error("The level " + std::to_string(n) + " could not be stored: " + e.what());
-        }
+        StoreGeneratedLevel(storage, *loaded);
     }
     _levelData = std::move(*loaded);
     _hasLevelData = true;
     manager.ActualLevel = _levelData;
+    // The level after this one is made while this one is played.
+    const std::int32_t following = n + 1;
+    if (_levelPreparation != nullptr && !_preparingLevel && following > Constants::LevelCount &&
+        !LevelPersister::CanLoadFromFile(storage, following)) {
+        RequestLevel(following, /*urgent=*/false);
+    }
+}
+
+void LevelController::RequestLevel(std::int32_t levelNumber, bool urgent) {
+    engine::Engine& engine = GetEngine();
+    const engine::Settings& settings = engine.GetSettings();
+    const auto on = [&settings](std::string_view key) {
+        return settings.HasKey(key) && settings.GetInt(key) == 1;
+    };
+    LevelRequest request;
+    request.Level = levelNumber;
+    request.ScreenWidth = engine.GetScreen().width;
+    request.ScreenHeight = engine.GetScreen().height;
+    request.BonusNodes = on(Constants::BonusNodeActivationPreffered);
+    request.DualStart = on(Constants::GameModePreffered);
+    _levelPreparation->Request(request, urgent);
+}
+
+// The one place where levels made away from the frame come back to the match.
+void LevelController::TakePreparedLevels() {
+    std::vector<LevelData> finished = _levelPreparation->TakeFinished();
+    if (finished.empty()) {
+        return;
+    }
+    engine::Engine& engine = GetEngine();
+    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
+    for (LevelData& level : finished) {
+        StoreGeneratedLevel(storage, level);
+        if (_preparingLevel == level.Id) {
+            _handedOverLevel = std::move(level);
+            ChangeLevel();
+        }
+    }
 }
 
 void LevelController::RestartLevel() {

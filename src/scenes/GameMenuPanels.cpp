@@ -3,6 +3,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/ImmediateGui.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
@@ -12,6 +13,7 @@
 #include "match/LevelController.h"
 #include "menus/GameMenuController.h"
 #include "menus/MobileFps.h"
+#include "menus/PreparingLevelIndicator.h"
 #include "scenes/OptionsPanel.h"
 #include "scenes/OrientationLayout.h"
 #include "scenes/PanelKit.h"
@@ -117,7 +119,7 @@ struct Builder {
         menu._levelTexts.push_back(
             &AddLabel(engine, bar, "Level Number", Offset({0.0f, -14.0f}, {240.0f, 84.0f}), "", 70));
 
-        AddIconButton(
+        Button& start = AddIconButton(
             engine, panel, "StartButton", Pinned({0.5f, 0.0f}, {0.0f, BottomRowY}, {300.0f, 112.0f}),
             Icon::Play, [m] { m->StartLevel(); }, ButtonLook::Primary, "Play", 40);
         Button& skip = AddIconButton(engine, panel, "InitSkipLevelButton",
@@ -125,6 +127,28 @@ struct Builder {
                                      [m] { m->ShowSkipLevelPanel(); });
         skip.Object().SetActive(false);
         menu._skipLevelButtonInitPanel = &skip.Object();
+        PreparingCard(panel, start);
+    }
+
+    // Where the board will appear, while the level is still being made.
+    void PreparingCard(SceneObject& panel, Button& start) {
+        constexpr Vector2 CardSize{460.0f, 150.0f};
+        SceneObject& card =
+            panels::AddPanel(engine, panel, "Preparing Level", Offset({0.0f, 0.0f}, CardSize));
+        AddLabel(engine, card, "Preparing Label", Offset({0.0f, 22.0f}, {CardSize.x - 40.0f, 56.0f}),
+                 "Preparing level", 38);
+        auto& indicator = canvas.AddComponent<PreparingLevelIndicator>();
+        indicator._levelController = menu._levelController;
+        indicator._card = &card;
+        indicator._startButton = &start;
+        constexpr float DotGap = 40.0f;
+        for (int i = 0; i < 3; ++i) {
+            engine::Image& dot = panels::AddIcon(
+                engine, card, "Preparing Dot " + std::to_string(i),
+                Offset({DotGap * static_cast<float>(i - 1), -34.0f}, {22.0f, 22.0f}), Icon::Knob);
+            dot.color = Palette::Accent;
+            indicator._dots.push_back(&dot);
+        }
     }
 
     void IngameGui() {

@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include "engine/Engine.h"
+#include "match/LevelController.h"
 #include "scenes/MusicTemplate.h"
 #include "scenes/OpeningLevel.h"
 #include "scenes/SceneBuilders.h"
@@ -23,6 +24,7 @@ void BuildGameScene(engine::Engine& engine, const GameSceneOptions& options) {
     BuildLevelObjects(engine, refs);
     BuildSelectors(engine, refs);
     BuildMatchController(engine, refs);
+    refs.levelController.Get()._levelPreparation = options.levelPreparation.get();
     BuildInput(engine, refs);
     BuildMenus(engine, refs, options);
     BuildMusic(engine, refs.mixer);

@@ -5,10 +5,13 @@
 #include "services/network/HttpTransport.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tarvelle {
+
+class LevelPreparation;
 
 // The menu reloads the game scene by this name to go back to the start of a level.
 inline constexpr const char* GameSceneName = "MenuScene";
@@ -34,6 +37,8 @@ struct GameSceneOptions {
     std::string serviceUrl;
     // How the platform reaches a server; without it the local stand-in serves.
     HttpTransportFactory transport;
+    // Makes the generated levels away from the frame; none makes each one when it is opened.
+    std::shared_ptr<LevelPreparation> levelPreparation;
 };
 
 // Builds the scene into the engine as one assembly: its components wake when it is complete.

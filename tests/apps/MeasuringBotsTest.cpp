@@ -2,9 +2,9 @@
 #include "match/MatchFixture.h"
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
-#include "tarvelle-sim/AttackerBot.h"
-#include "tarvelle-sim/DefenderBot.h"
-#include "tarvelle-sim/StrategistBot.h"
+#include "measure/AttackerBot.h"
+#include "measure/DefenderBot.h"
+#include "measure/StrategistBot.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "tarvelle-sim/StrategistBot.h"
+#include "measure/StrategistBot.h"
 
 #include "match/LevelController.h"
 #include "match/MatchFixture.h"
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
 #include "support/TempFolder.h"
-#include "tarvelle-sim/Scenario.h"
-#include "tarvelle-sim/ScenarioRunner.h"
+#include "measure/Scenario.h"
+#include "measure/ScenarioRunner.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

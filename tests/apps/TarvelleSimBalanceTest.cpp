@@ -3,7 +3,7 @@
 #include "support/SimRunner.h"
 #include "support/TempFolder.h"
 #include "tarvelle-sim/BalanceCommand.h"
-#include "tarvelle-sim/ScenarioRunner.h"
+#include "measure/ScenarioRunner.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "support/FifoPeer.h"
 #include "support/SimRunner.h"
 #include "support/TempFolder.h"
-#include "tarvelle-sim/Scenario.h"
+#include "measure/Scenario.h"
 
 #include <filesystem>
 #include <functional>

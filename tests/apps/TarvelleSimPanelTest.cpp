@@ -2,7 +2,7 @@
 #include "support/SimRunner.h"
 #include "support/TempFolder.h"
 #include "tarvelle-sim/BalancePanel.h"
-#include "tarvelle-sim/ScenarioRunner.h"
+#include "measure/ScenarioRunner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

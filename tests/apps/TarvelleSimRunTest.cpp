@@ -5,8 +5,8 @@
 #include "profile/GameSaveFile.h"
 #include "support/SimRunner.h"
 #include "support/TempFolder.h"
-#include "tarvelle-sim/Scenario.h"
-#include "tarvelle-sim/ScenarioRunner.h"
+#include "measure/Scenario.h"
+#include "measure/ScenarioRunner.h"
 
 #include <algorithm>
 #include <cmath>

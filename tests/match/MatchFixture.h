@@ -78,6 +78,8 @@ public:
         bool computerPlayers = false;
         std::vector<std::pair<std::string, int>> intSettings;
         std::string platform; // empty: headless
+        // Makes the generated levels that are not stored; none makes them when opened.
+        std::shared_ptr<LevelPreparation> levelPreparation;
     };
 
     MatchFixture() = default;
@@ -116,6 +118,7 @@ public:
         GameSceneOptions sceneOptions;
         sceneOptions.openLevel = options.openLevel;
         sceneOptions.computerPlayers = options.computerPlayers;
+        sceneOptions.levelPreparation = options.levelPreparation;
         engine->LoadSceneNow(RegisterGameScene(*engine, sceneOptions));
         Step(); // Start runs once before the first frame's updates
     }

@@ -1,4 +1,4 @@
-#include "AttackerBot.h"
+#include "measure/AttackerBot.h"
 
 #include "match/NodeController.h"
 #include "match/PlayerController.h"

@@ -1,10 +1,5 @@
-#include "ScenarioRunner.h"
+#include "measure/ScenarioRunner.h"
 
-#include "AttackerBot.h"
-#include "DefenderBot.h"
-#include "MatchRecorder.h"
-#include "StrategistBot.h"
-#include "TemporaryFolder.h"
 #include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -14,6 +9,11 @@
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
+#include "measure/AttackerBot.h"
+#include "measure/DefenderBot.h"
+#include "measure/MatchRecorder.h"
+#include "measure/StrategistBot.h"
+#include "measure/TemporaryFolder.h"
 #include "profile/GameManager.h"
 #include "profile/GameSaveFile.h"
 #include "scenes/GameScene.h"
@@ -213,113 +213,146 @@ template <typename Entry> std::vector<std::size_t> DueOrder(const std::vector<En
 
 } // namespace
 
-ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
+ScenarioMatch::ScenarioMatch(Scenario scenario, const fs::path& dataFolder) : _scenario(std::move(scenario)) {
     engine::files::CreateDirectories(dataFolder);
-    PresetProfile(scenario, dataFolder);
+    PresetProfile(_scenario, dataFolder);
 
-    // Packaged resources that replace the real ones for this run.
-    std::optional<TemporaryFolder> overlay;
     engine::EngineConfig config;
     config.dataFolder = dataFolder;
-    config.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(scenario.Seed));
-    config.screen.width = scenario.ScreenWidth;
-    config.screen.height = scenario.ScreenHeight;
-    if (scenario.LevelRecord) {
-        if (scenario.LevelRecord->Id > Constants::LevelCount) {
+    config.seed = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_scenario.Seed));
+    config.screen.width = _scenario.ScreenWidth;
+    config.screen.height = _scenario.ScreenHeight;
+    config.validateEachFrame = config.validateEachFrame && _scenario.ValidateEachFrame;
+    if (_scenario.LevelRecord) {
+        if (_scenario.LevelRecord->Id > Constants::LevelCount) {
             const LevelStorage storage{dataFolder, nullptr, nullptr};
-            LevelPersister::SaveLevel(storage, *scenario.LevelRecord);
+            LevelPersister::SaveLevel(storage, *_scenario.LevelRecord);
         } else {
-            overlay.emplace("tarvelle-overlay");
-            const fs::path file = overlay->Path() / (std::string(Constants::LevelNameUrlPart) +
-                                                     std::to_string(scenario.LevelRecord->Id) + ".json");
+            // Packaged resources that replace the real ones for this run.
+            _overlay.emplace("tarvelle-overlay");
+            const fs::path file = _overlay->Path() / (std::string(Constants::LevelNameUrlPart) +
+                                                      std::to_string(_scenario.LevelRecord->Id) + ".json");
             engine::files::CreateDirectories(file.parent_path());
-            engine::files::WriteTextAtomic(file, LevelJson::Serialize(*scenario.LevelRecord));
-            config.assetsOverlay = overlay->Path();
+            engine::files::WriteTextAtomic(file, LevelJson::Serialize(*_scenario.LevelRecord));
+            config.assetsOverlay = _overlay->Path();
         }
     }
 
-    engine::Engine engine(config);
-    PresetSettings(scenario, engine.GetSettings());
+    _engine = std::make_unique<engine::Engine>(config);
+    PresetSettings(_scenario, _engine->GetSettings());
     GameSceneOptions options;
-    options.openLevel = scenario.LevelNumber;
-    options.computerPlayers = scenario.ComputerPlayers;
-    engine.LoadSceneNow(RegisterGameScene(engine, options));
+    options.openLevel = _scenario.LevelNumber;
+    options.computerPlayers = _scenario.ComputerPlayers;
+    _engine->LoadSceneNow(RegisterGameScene(*_engine, options));
 
-    LevelController* controller = LevelController::Instance();
-    if (controller == nullptr) {
+    _controller = LevelController::Instance();
+    if (_controller == nullptr) {
         throw std::logic_error("The game scene made no match controller.");
     }
-    MatchRecorder recorder(engine, scenario);
-    recorder.Attach(*controller);
-    if (scenario.HumanBot) {
-        AddHumanBot(*scenario.HumanBot, *controller);
+    _recorder = std::make_unique<MatchRecorder>(*_engine, _scenario);
+    _recorder->Attach(*_controller);
+    if (_scenario.HumanBot) {
+        AddHumanBot(*_scenario.HumanBot, *_controller);
     }
-    ApplySetup(scenario, *controller);
-    CheckOrders(scenario, *controller);
-    if (scenario.Start) {
-        controller->PlayLevel();
+    ApplySetup(_scenario, *_controller);
+    CheckOrders(_scenario, *_controller);
+    if (_scenario.Start) {
+        _controller->PlayLevel();
     }
+    _orderQueue = DueOrder(_scenario.Orders);
+    _actionQueue = DueOrder(_scenario.Actions);
+}
 
-    const std::vector<std::size_t> orderQueue = DueOrder(scenario.Orders);
-    const std::vector<std::size_t> actionQueue = DueOrder(scenario.Actions);
-    std::size_t nextOrder = 0;
-    std::size_t nextAction = 0;
-    long long frames = 0;
-    ordered_json attempts = ordered_json::array();
-    double attemptStart = 0.0;
-    while (true) {
-        const double now = engine.GetTime().GameTime();
-        while (nextOrder < orderQueue.size() && scenario.Orders[orderQueue[nextOrder]].At <= now) {
-            ApplyOrder(scenario.Orders[orderQueue[nextOrder]], orderQueue[nextOrder], *controller);
-            ++nextOrder;
-        }
-        while (nextAction < actionQueue.size() && scenario.Actions[actionQueue[nextAction]].At <= now) {
-            ApplyAction(scenario.Actions[actionQueue[nextAction]], *controller);
-            ++nextAction;
-        }
-        const bool ended = controller->GetGameState() == GameState::Ended;
-        const bool timeUp = now >= (scenario.Attempts > 1 ? attemptStart : 0.0) + scenario.UntilGameSeconds;
-        if (scenario.Attempts > 1 && ((scenario.UntilEnd && ended) || timeUp)) {
-            attempts.push_back(AttemptJson(*controller, now - attemptStart));
-            const bool won = ended && controller->GetEndReason() == EndReason::Win;
-            if (won || static_cast<int>(attempts.size()) >= scenario.Attempts) {
-                break;
-            }
-            // The player's restart control: the restart count rises and the computer players
-            // take the difficulty it leaves them.
-            controller->RestartLevel();
-            if (scenario.Start) {
-                controller->PlayLevel();
-            }
-            attemptStart = engine.GetTime().GameTime();
-        } else if (timeUp || (scenario.UntilEnd && ended)) {
-            break;
-        }
-        if (frames >= MaxScenarioFrames) {
-            // The time scale is the game's to change (a slow-down after a loss, a speed action).
-            throw ScenarioError("until", "the game time of " + std::to_string(scenario.UntilGameSeconds) +
-                                             " seconds was not reached in " +
-                                             std::to_string(MaxScenarioFrames) + " frames");
-        }
-        engine.Step(scenario.FrameSeconds);
-        ++frames;
+ScenarioMatch::~ScenarioMatch() {
+    if (_engine) {
+        // The recorder lets go of the scene before the engine takes it down.
+        _engine->MakeCurrent();
+        _recorder.reset();
+        _engine.reset();
     }
+}
 
+bool ScenarioMatch::Step() {
+    if (_finished) {
+        return false;
+    }
+    engine::Engine& engine = *_engine;
+    // Another engine may have run on this thread since the last step.
+    engine.MakeCurrent();
+    const double now = engine.GetTime().GameTime();
+    while (_nextOrder < _orderQueue.size() && _scenario.Orders[_orderQueue[_nextOrder]].At <= now) {
+        ApplyOrder(_scenario.Orders[_orderQueue[_nextOrder]], _orderQueue[_nextOrder], *_controller);
+        ++_nextOrder;
+    }
+    while (_nextAction < _actionQueue.size() && _scenario.Actions[_actionQueue[_nextAction]].At <= now) {
+        ApplyAction(_scenario.Actions[_actionQueue[_nextAction]], *_controller);
+        ++_nextAction;
+    }
+    const bool ended = _controller->GetGameState() == GameState::Ended;
+    const bool timeUp = now >= (_scenario.Attempts > 1 ? _attemptStart : 0.0) + _scenario.UntilGameSeconds;
+    if (_scenario.Attempts > 1 && ((_scenario.UntilEnd && ended) || timeUp)) {
+        _attempts.push_back(AttemptJson(*_controller, now - _attemptStart));
+        const bool won = ended && _controller->GetEndReason() == EndReason::Win;
+        if (won || static_cast<int>(_attempts.size()) >= _scenario.Attempts) {
+            _finished = true;
+            return false;
+        }
+        // The player's restart control: the restart count rises and the computer players
+        // take the difficulty it leaves them.
+        _controller->RestartLevel();
+        if (_scenario.Start) {
+            _controller->PlayLevel();
+        }
+        _attemptStart = engine.GetTime().GameTime();
+    } else if (timeUp || (_scenario.UntilEnd && ended)) {
+        _finished = true;
+        return false;
+    }
+    if (_frames >= MaxScenarioFrames) {
+        // The time scale is the game's to change (a slow-down after a loss, a speed action).
+        throw ScenarioError("until", "the game time of " + std::to_string(_scenario.UntilGameSeconds) +
+                                         " seconds was not reached in " + std::to_string(MaxScenarioFrames) +
+                                         " frames");
+    }
+    engine.Step(_scenario.FrameSeconds);
+    ++_frames;
+    return true;
+}
+
+bool ScenarioMatch::Won() const {
+    return _controller->GetGameState() == GameState::Ended && _controller->GetEndReason() == EndReason::Win;
+}
+
+ordered_json ScenarioMatch::Report() {
+    _engine->MakeCurrent();
     ordered_json report;
-    report["level"] = controller->GetActualLevelId();
-    report["state"] = GameStateName(controller->GetGameState());
-    report["endReason"] = EndReasonName(controller->GetEndReason());
-    report["gameSeconds"] = engine.GetTime().GameTime();
-    report["frames"] = frames;
-    report["timeScale"] = engine.GetTime().timeScale;
+    report["level"] = _controller->GetActualLevelId();
+    report["state"] = GameStateName(_controller->GetGameState());
+    report["endReason"] = EndReasonName(_controller->GetEndReason());
+    report["gameSeconds"] = _engine->GetTime().GameTime();
+    report["frames"] = _frames;
+    report["timeScale"] = _engine->GetTime().timeScale;
     report["unlockedMaxLevel"] = GameManager::Require().Profile.UnlockedMaxLevel;
-    report["nodes"] = NodesJson(*controller);
-    if (scenario.Attempts > 1) {
-        report["attempts"] = std::move(attempts);
+    report["nodes"] = NodesJson(*_controller);
+    if (_scenario.Attempts > 1) {
+        report["attempts"] = std::move(_attempts);
     }
-    report["events"] = std::move(recorder.Events());
-    engine.Shutdown();
+    report["events"] = std::move(_recorder->Events());
     return report;
+}
+
+ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
+    ScenarioMatch match(scenario, dataFolder);
+    while (match.Step()) {
+    }
+    ordered_json report = match.Report();
+    match.Shutdown();
+    return report;
+}
+
+void ScenarioMatch::Shutdown() {
+    _engine->MakeCurrent();
+    _engine->Shutdown();
 }
 
 } // namespace tarvelle::sim

@@ -1,4 +1,4 @@
-#include "BoardBot.h"
+#include "measure/BoardBot.h"
 
 #include "engine/Engine.h"
 #include "engine/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "DefenderBot.h"
+#include "measure/DefenderBot.h"
 
 #include "match/NodeController.h"
 

@@ -2,7 +2,7 @@
 // fights, hits, shield growth and the computer players' plannings, each stamped with the game time.
 #pragma once
 
-#include "Scenario.h"
+#include "measure/Scenario.h"
 #include "engine/EventList.h"
 #include "match/Enums.h"
 #include "match/MatchObserver.h"

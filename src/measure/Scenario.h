@@ -108,6 +108,8 @@ struct Scenario {
     int Attempts = 1;
     bool UntilEnd = true;
     std::set<std::string, std::less<>> Events;
+    // Debug builds check the engine's bookkeeping after every frame; measuring runs may skip it.
+    bool ValidateEachFrame = true;
 
     [[nodiscard]] bool Records(std::string_view type) const { return Events.find(type) != Events.end(); }
 };

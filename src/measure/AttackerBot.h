@@ -3,7 +3,7 @@
 // and keeps sending until it is empty. It does not answer attacks; back nodes feed the front.
 #pragma once
 
-#include "BoardBot.h"
+#include "measure/BoardBot.h"
 
 namespace tarvelle::sim {
 

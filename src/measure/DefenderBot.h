@@ -5,7 +5,7 @@
 // Back nodes feed the front.
 #pragma once
 
-#include "BoardBot.h"
+#include "measure/BoardBot.h"
 
 namespace tarvelle::sim {
 

@@ -1,4 +1,4 @@
-#include "Scenario.h"
+#include "measure/Scenario.h"
 
 #include "engine/Files.h"
 #include "engine/TextExcerpt.h"

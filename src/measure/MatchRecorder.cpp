@@ -1,4 +1,4 @@
-#include "MatchRecorder.h"
+#include "measure/MatchRecorder.h"
 
 #include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"

@@ -3,7 +3,7 @@
 // answers attacks.
 #pragma once
 
-#include "BoardBot.h"
+#include "measure/BoardBot.h"
 
 namespace tarvelle::sim {
 

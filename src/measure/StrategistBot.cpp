@@ -1,4 +1,4 @@
-#include "StrategistBot.h"
+#include "measure/StrategistBot.h"
 
 #include "match/NodeController.h"
 

@@ -1,0 +1,223 @@
+#include "measure/LevelCalibration.h"
+
+#include "engine/Engine.h"
+#include "levels/LevelBuilder.h"
+#include "levels/LevelJson.h"
+#include "levels/generation/LevelDataValidator.h"
+#include "levels/generation/LevelGenerationScene.h"
+#include "match/Constants.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace tarvelle::sim {
+
+namespace {
+
+// Features a player can switch on from these levels (the dual start only where a level has extra
+// start nodes); every generated level is past both.
+constexpr std::int32_t FirstBonusLevel = 15;
+constexpr std::int32_t FirstDualLevel = 30;
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+std::uint64_t RecordHash(const LevelData& level) {
+    // FNV-1a over the level file's text: the record as it is stored.
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char c : LevelJson::Serialize(level)) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+std::map<std::string, SettingValue, std::less<>> CalibrationSettings(const CalibrationRequest& request,
+                                                                     const LevelData& level) {
+    std::map<std::string, SettingValue, std::less<>> settings;
+    if (request.BonusNodes && level.Id >= FirstBonusLevel) {
+        settings.emplace(Constants::BonusNodeActivationPreffered, 1);
+    }
+    if (request.DualStart && level.Id >= FirstDualLevel &&
+        LevelDataValidator::EnoughAdditionalNodes(level.Nodes, level.AdditionalStartNodes)) {
+        settings.emplace(Constants::GameModePreffered, 1);
+        settings.emplace(Constants::LevelUnlockedPref, FirstDualLevel);
+    }
+    return settings;
+}
+
+std::int32_t CalibrationMatchSeed(const LevelData& candidate, int match) {
+    const std::uint64_t x = Mix(RecordHash(candidate) ^ Mix(static_cast<std::uint64_t>(match) + 1));
+    return static_cast<std::int32_t>(x & 0x7FFFFFFFu);
+}
+
+std::string VerdictText(const CalibrationCandidate& candidate) {
+    std::ostringstream range;
+    range << CalibrationMinWinPercent << "-" << CalibrationMaxWinPercent << " %";
+    switch (candidate.Verdict) {
+    case CandidateVerdict::Accepted:
+        return "taken: within " + range.str();
+    case CandidateVerdict::TooHard:
+        return "passed over: below " + range.str();
+    case CandidateVerdict::TooEasy:
+        return "passed over: above " + range.str();
+    case CandidateVerdict::Unplayable:
+        return "passed over: no computer player or too few extra start nodes";
+    case CandidateVerdict::ClosestTaken:
+        break;
+    }
+    return "taken: none within " + range.str() + ", closest to 50 %";
+}
+
+bool VerdictSettled(int wins, int played, int matches) {
+    const int most = wins + (matches - played);
+    return 100.0 * wins / matches > CalibrationMaxWinPercent ||
+           100.0 * most / matches < CalibrationMinWinPercent;
+}
+
+CandidateVerdict JudgeWinRate(int wins, int matches) {
+    const double percent = matches > 0 ? 100.0 * wins / matches : 0.0;
+    return percent < CalibrationMinWinPercent   ? CandidateVerdict::TooHard
+           : percent > CalibrationMaxWinPercent ? CandidateVerdict::TooEasy
+                                                : CandidateVerdict::Accepted;
+}
+
+std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (candidates[i].Verdict == CandidateVerdict::Accepted) {
+            return i;
+        }
+    }
+    // The first of those closest to 50 %; one the generator's checks refused only when all were.
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const CalibrationCandidate& c = candidates[i];
+        if (c.Verdict != CandidateVerdict::Unplayable &&
+            (!chosen ||
+             std::abs(c.WinPercent() - 50.0) < std::abs(candidates[*chosen].WinPercent() - 50.0))) {
+            chosen = i;
+        }
+    }
+    const std::size_t index = chosen.value_or(candidates.size() - 1);
+    candidates[index].Verdict = CandidateVerdict::ClosestTaken;
+    return index;
+}
+
+LevelCalibration::LevelCalibration(const CalibrationRequest& request) : _request(request) {
+    engine::EngineConfig config;
+    config.seed = request.Seed;
+    config.screen.width = request.ScreenWidth;
+    config.screen.height = request.ScreenHeight;
+    _generationEngine = std::make_unique<engine::Engine>(config);
+    _generationScene = std::make_unique<LevelGenerationScene>(*_generationEngine);
+}
+
+LevelCalibration::~LevelCalibration() {
+    // The match's engine goes first; each is current while it goes down.
+    _match.reset();
+    _matchFolder.reset();
+    if (_generationEngine) {
+        _generationEngine->MakeCurrent();
+        _generationScene.reset();
+        _generationEngine.reset();
+    }
+}
+
+bool LevelCalibration::Step() {
+    if (_result) {
+        return false;
+    }
+    if (_match) {
+        if (_match->Step()) {
+            return true;
+        }
+        CalibrationCandidate& candidate = _candidates.back();
+        candidate.Wins += _match->Won() ? 1 : 0;
+        ++candidate.Matches;
+        _match.reset();
+        _matchFolder.reset();
+        if (++_matchIndex < _request.Matches &&
+            !VerdictSettled(candidate.Wins, _matchIndex, _request.Matches)) {
+            StartMatch();
+        } else {
+            FinishCandidate();
+        }
+        return true;
+    }
+    DrawCandidate();
+    return true;
+}
+
+void LevelCalibration::DrawCandidate() {
+    _generationEngine->MakeCurrent();
+    CalibrationCandidate candidate;
+    candidate.Level = _generationScene->Builder().GetRandomLevelData(_request.Level);
+    candidate.Verdict = CandidateVerdict::TooHard; // until measured
+    _candidates.push_back(std::move(candidate));
+    _matchIndex = 0;
+    if (!LevelBuilder::IsPlayableGeneratedLevel(_candidates.back().Level)) {
+        // The generator's own checks come first; no match is played on a level they refuse.
+        _candidates.back().Verdict = CandidateVerdict::Unplayable;
+        FinishCandidate();
+        return;
+    }
+    StartMatch();
+}
+
+void LevelCalibration::StartMatch() {
+    const LevelData& level = _candidates.back().Level;
+    Scenario scenario;
+    scenario.LevelNumber = level.Id;
+    scenario.LevelRecord = level;
+    scenario.Seed = CalibrationMatchSeed(level, _matchIndex);
+    scenario.ScreenWidth = _request.ScreenWidth;
+    scenario.ScreenHeight = _request.ScreenHeight;
+    scenario.HumanBot = HumanBotChoice::Measuring(HumanBotKind::Strategist, CalibrationReactionSeconds);
+    scenario.Settings = CalibrationSettings(_request, level);
+    scenario.UntilGameSeconds = CalibrationMaxMinutes * 60.0;
+    scenario.UntilEnd = true;
+    scenario.FrameSeconds = CalibrationFrameSeconds;
+    scenario.ValidateEachFrame = false;
+    // A match's data folder of its own: nothing of the player's is read or written.
+    _matchFolder = std::make_unique<TemporaryFolder>("tarvelle-calibration");
+    _match = std::make_unique<ScenarioMatch>(std::move(scenario), _matchFolder->Path());
+}
+
+void LevelCalibration::FinishCandidate() {
+    CalibrationCandidate& candidate = _candidates.back();
+    if (candidate.Verdict != CandidateVerdict::Unplayable) {
+        candidate.Verdict = JudgeWinRate(candidate.Wins, candidate.Matches);
+    }
+    if (candidate.Verdict == CandidateVerdict::Accepted ||
+        static_cast<int>(_candidates.size()) >= _request.Candidates) {
+        CalibrationResult result;
+        result.ChosenIndex = ChooseCandidate(_candidates);
+        result.Chosen = _candidates[result.ChosenIndex].Level;
+        result.Candidates = std::move(_candidates);
+        _result = std::move(result);
+    }
+}
+
+LevelData GenerateUncalibrated(const CalibrationRequest& request) {
+    engine::EngineConfig config;
+    config.seed = request.Seed;
+    config.screen.width = request.ScreenWidth;
+    config.screen.height = request.ScreenHeight;
+    engine::Engine engine(config);
+    const LevelGenerationScene scene(engine);
+    return scene.Builder().GetRandomLevelData(request.Level);
+}
+
+CalibrationResult CalibrateLevel(const CalibrationRequest& request) {
+    LevelCalibration calibration(request);
+    while (calibration.Step()) {
+    }
+    return calibration.Result();
+}
+
+} // namespace tarvelle::sim

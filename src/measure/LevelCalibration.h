@@ -1,0 +1,122 @@
+// The calibration of a generated level: candidates of one seeded sequence are measured with the
+// strategist at a human pace until one wins neither too often nor too rarely.
+#pragma once
+
+#include "levels/LevelData.h"
+#include "measure/ScenarioRunner.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvelle {
+class LevelGenerationScene;
+namespace engine {
+class Engine;
+}
+} // namespace tarvelle
+
+namespace tarvelle::sim {
+
+// A candidate is kept when the strategist, re-planning once a real second, wins between these
+// shares of its matches.
+inline constexpr int CalibrationMatches = 16;
+inline constexpr int CalibrationCandidates = 8;
+inline constexpr double CalibrationMinWinPercent = 30.0;
+inline constexpr double CalibrationMaxWinPercent = 70.0;
+inline constexpr double CalibrationReactionSeconds = 1.0;
+// Real seconds per frame of a calibration match: the game's rules at half its frame rate, so a
+// level is measured in half the steps (contacts are swept, so a coarser frame misses none).
+inline constexpr float CalibrationFrameSeconds = 1.0f / 30.0f;
+// Game minutes after which a calibration match counts as not won.
+inline constexpr double CalibrationMaxMinutes = 30.0;
+
+// What the player has: the screen's shape (free layouts fill it) and the features switched on.
+struct CalibrationRequest {
+    std::int32_t Level = 51;
+    std::uint32_t Seed = 1; // of the candidate sequence
+    int ScreenWidth = 1280;
+    int ScreenHeight = 720;
+    bool BonusNodes = false;
+    bool DualStart = false;
+    // The game's plan; tests ask for fewer.
+    int Matches = CalibrationMatches;
+    int Candidates = CalibrationCandidates;
+};
+
+enum class CandidateVerdict { Accepted, TooHard, TooEasy, Unplayable, ClosestTaken };
+
+struct CalibrationCandidate {
+    LevelData Level;
+    int Wins = 0;
+    int Matches = 0; // played; none for a candidate the generator's checks refused
+    CandidateVerdict Verdict = CandidateVerdict::Unplayable;
+
+    [[nodiscard]] double WinPercent() const { return Matches > 0 ? 100.0 * Wins / Matches : 0.0; }
+};
+
+struct CalibrationResult {
+    LevelData Chosen;
+    std::size_t ChosenIndex = 0;
+    std::vector<CalibrationCandidate> Candidates;
+};
+
+// The settings a calibration match starts from for the request's features on that level.
+[[nodiscard]] std::map<std::string, SettingValue, std::less<>>
+CalibrationSettings(const CalibrationRequest& request, const LevelData& level);
+// The seed of calibration match `match` of a candidate: drawn from the candidate's level record
+// alone, so the same candidate always gets the same verdict.
+[[nodiscard]] std::int32_t CalibrationMatchSeed(const LevelData& candidate, int match);
+// The verdict is certain before all matches are played: even winning (or losing) every match
+// left would not bring the candidate into the range. The candidate's measuring stops there.
+[[nodiscard]] bool VerdictSettled(int wins, int played, int matches);
+// The verdict on a candidate by its measured wins.
+[[nodiscard]] CandidateVerdict JudgeWinRate(int wins, int matches);
+// The candidate taken once the measuring stops: the one accepted, else the first closest to 50 %
+// (marked ClosestTaken). candidates is not empty.
+[[nodiscard]] std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates);
+// Why the verdict was given, in words, for the candidate's line.
+[[nodiscard]] std::string VerdictText(const CalibrationCandidate& candidate);
+
+// One calibration, done in small steps (one candidate drawn, or one frame of a match), so it can
+// run on a worker thread or in short slices of a frame. Its engines are its own; a step leaves
+// one of them current on the calling thread.
+class LevelCalibration {
+public:
+    explicit LevelCalibration(const CalibrationRequest& request);
+    ~LevelCalibration();
+    LevelCalibration(const LevelCalibration&) = delete;
+    LevelCalibration& operator=(const LevelCalibration&) = delete;
+
+    // One step of work; false once the result is ready (nothing was done then).
+    bool Step();
+    [[nodiscard]] bool Done() const { return _result.has_value(); }
+    // Only once Done.
+    [[nodiscard]] const CalibrationResult& Result() const { return *_result; }
+    [[nodiscard]] const CalibrationRequest& Request() const { return _request; }
+
+private:
+    void DrawCandidate();
+    void StartMatch();
+    void FinishCandidate();
+
+    CalibrationRequest _request;
+    std::unique_ptr<engine::Engine> _generationEngine;
+    std::unique_ptr<LevelGenerationScene> _generationScene;
+    std::vector<CalibrationCandidate> _candidates;
+    std::unique_ptr<TemporaryFolder> _matchFolder;
+    std::unique_ptr<ScenarioMatch> _match;
+    int _matchIndex = 0;
+    std::optional<CalibrationResult> _result;
+};
+
+// The first candidate alone, unmeasured: what the generator makes for the request's seed.
+[[nodiscard]] LevelData GenerateUncalibrated(const CalibrationRequest& request);
+
+// The whole calibration on the calling thread.
+[[nodiscard]] CalibrationResult CalibrateLevel(const CalibrationRequest& request);
+
+} // namespace tarvelle::sim

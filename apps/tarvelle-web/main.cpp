@@ -87,6 +87,8 @@ public:
         app::LogPlatformAndScreen(*_engine);
         _renderer = std::make_unique<platform::GlRenderer>(
             platform::RenderAssets::DefaultFontFile(_engine->GetResources().Root()));
+        // A still screen costs no drawing: the canvas keeps showing the last picture.
+        _renderer->SetDrawOnlyChanges(!bench);
         _engine->SetRenderer(_renderer.get());
         if (bench) {
             _bench = std::make_unique<app::FrameBench>(*_engine);
@@ -118,6 +120,9 @@ public:
         const double now = Now();
         const double offerInterval = now - _lastOffer;
         _lastOffer = now;
+        if (_canvas->Translator().TakeActivity()) {
+            _pacer.Wake(now);
+        }
         if (_pacer.SkipOffer(now, offerInterval)) {
             return true;
         }
@@ -127,12 +132,14 @@ public:
             _audio->Sync(*_engine);
         }
         ++_frames;
+        _pacer.EndFrame(Now(), _engine->GetPlatform().MenuShown(), _renderer->LastFrame().drawn);
         return !_engine->GetPlatform().QuitRequested();
     }
 
     // The game's report, with node positions in CSS pixels of the page from its top left.
     const std::string& Report() {
         nlohmann::ordered_json report = app::GameReport(*_engine, _frames);
+        report["framesDrawn"] = _renderer->FramesDrawn();
         for (auto& node : report["nodes"]) {
             auto& screen = node["screen"];
             if (screen.is_array() && screen.size() == 2) {

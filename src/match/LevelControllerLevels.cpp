@@ -49,7 +49,8 @@ void LevelController::LoadLevelData() {
     GameManager& manager = GameManager::Require();
     const std::int32_t n = manager.SelectedLevel();
     engine::Engine& engine = GetEngine();
-    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
+    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings(),
+                               &engine.Writer()};
     std::optional<LevelData> loaded;
     if (LevelPersister::CanLoadFromFile(storage, n)) {
         loaded = n > Constants::LevelCount ? LoadStoredGeneratedLevel(storage, n)
@@ -57,13 +58,13 @@ void LevelController::LoadLevelData() {
     }
     if (!loaded) {
         loaded = _levelBuilder->GetRandomLevelData(n);
-        try {
-            LevelPersister::SaveLevel(storage, *loaded);
-        } catch (const engine::FileError& e) {
-            // The level is played from memory; it is generated again, and stored if it can be, the
-            // next time it is opened.
-            engine::Log::Error("The level " + std::to_string(n) + " could not be stored: " + e.what());
-        }
+        LevelPersister::SaveLevel(storage, *loaded, [n](const std::optional<std::string>& failure) {
+            if (failure) {
+                // The level is played from memory; it is generated again, and stored if it can be,
+                // the next time it is opened.
+                engine::Log::Error("The level " + std::to_string(n) + " could not be stored: " + *failure);
+            }
+        });
     }
     _levelData = std::move(*loaded);
     _hasLevelData = true;

@@ -33,6 +33,7 @@ void SdlEventTranslator::NotifyPause(engine::Engine& engine, bool paused) {
 
 void SdlEventTranslator::Handle(const SDL_Event& event, engine::Engine& engine, WindowRequests& requests) {
     engine::Input& input = engine.GetInput();
+    requests.activity = true;
     switch (event.type) {
     case SDL_QUIT:
         requests.quit = true;
@@ -62,6 +63,9 @@ void SdlEventTranslator::Handle(const SDL_Event& event, engine::Engine& engine, 
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             requests.resized = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            requests.exposed = true;
             break;
         default:
             break;

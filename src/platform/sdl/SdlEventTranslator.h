@@ -17,6 +17,10 @@ struct WindowRequests {
     bool quit = false;
     bool toggleFullscreen = false;
     bool resized = false;
+    // Something came (input, a window event): a resting loop wakes for it.
+    bool activity = false;
+    // The window's contents were lost and must be drawn again.
+    bool exposed = false;
 };
 
 class SdlEventTranslator {

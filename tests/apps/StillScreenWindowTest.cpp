@@ -1,0 +1,56 @@
+// The game window left alone on its init panel, played in real time (no script): once it has
+// rested, its frames draw nothing; a scripted run of the same length draws what moves.
+#include "engine/Files.h"
+#include "platform/sdl/SdlWindow.h"
+#include "support/SimRunner.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tarvelle::testing {
+namespace {
+
+using nlohmann::json;
+
+class StillScreenWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::SdlWindow::DisplayAvailable()) {
+            GTEST_SKIP() << "No display to open a window on (start Xvfb and set DISPLAY to run this test).";
+        }
+    }
+
+    json Run(std::vector<std::string> args) {
+        const auto report = _temp.Path() / "report.json";
+        args.insert(args.end(), {"--window", "640x360", "--seed", "1", "--data-dir", (_temp.Path() / "data").string(),
+                                 "--report", report.string()});
+        const SimResult result = RunProgram(TARVELLE_GAME_PATH, args, _temp.Path());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return json::parse(engine::files::ReadText(report));
+    }
+
+    TempFolder _temp;
+};
+
+TEST_F(StillScreenWindowTest, AnIdleMenuRestsAndItsRestingFramesDrawNothing) {
+    // At most 30 frames a second on a menu, so about 150 frames (and the few the window's own
+    // events at start-up wake early) come before the rest begins after 5 s, however slow the
+    // machine; the frames after it draw nothing.
+    constexpr int Frames = 200;
+    const json played = Run({"--frames", std::to_string(Frames)});
+    EXPECT_EQ(played["state"], "Init");
+    EXPECT_EQ(played["frames"], Frames);
+    EXPECT_LE(played["framesDrawn"].get<int>(), 170) << played.dump();
+    EXPECT_GE(played["framesDrawn"].get<int>(), 1);
+
+    // A script of the same length never rests: the init panel's scene moves, so each frame draws.
+    const auto script = _temp.Path() / "input.json";
+    engine::files::WriteTextAtomic(script, R"({"events": []})");
+    const json scripted = Run({"--input", script.string(), "--frames", std::to_string(Frames)});
+    EXPECT_EQ(scripted["frames"], Frames);
+    EXPECT_GT(scripted["framesDrawn"].get<int>(), 180) << scripted.dump();
+}
+
+} // namespace
+} // namespace tarvelle::testing

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What a still screen costs: the game window left alone on its init panel, its process's CPU time
-# (all its threads, the GL driver's among them) over a stretch after a few idle seconds, RUNS times;
-# prints each run and min / median / max in percent of one core. Opens the window in a virtual
+# (all its threads, the GL driver's among them) over a stretch that begins once it has been idle
+# for 5 s (8 s after the launch, start-up included; TARVELLE_IDLE_SECONDS sets another lead),
+# RUNS times; prints each run and min / median / max in percent of one core. Opens the window in a virtual
 # display of its own (Xvfb, Mesa's software GL) unless DISPLAY is set.
-#   bench/idle-cpu.sh [RUNS] [SECONDS] [-- game options]   (default 5 runs of 10 s, after 5 s idle)
+#   bench/idle-cpu.sh [RUNS] [SECONDS] [-- game options]   (default 5 runs of 10 s)
 # TARVELLE_BIN names the program (default build/release/bin/tarvelle).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ shift $(( $# >= 2 ? 2 : $# ))
 [ "${1:-}" = "--" ] && shift
 bin=${TARVELLE_BIN:-build/release/bin/tarvelle}
 [ -x "$bin" ] || { echo "Build the release preset first ($bin is missing)." >&2; exit 1; }
-idle=5
+idle=${TARVELLE_IDLE_SECONDS:-8}
 
 work=$(mktemp -d /tmp/tarvelle-idle-cpu.XXXXXX)
 xvfb=""

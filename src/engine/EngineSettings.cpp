@@ -21,7 +21,7 @@ void Engine::SaveSettings(bool now) {
     }
     if (!now && !_settingsWriteDue) {
         // Changes made in a burst (a slider dragged across) are written together, and none while
-        // the game holds writes back: each write waits for the disk.
+        // the game holds writes back: each write costs the disk its syncs, even off the frame.
         const double realtime = _time.RealtimeSinceStartup();
         if (!_settingsDirtySince) {
             _settingsDirtySince = realtime;

@@ -52,5 +52,32 @@ TEST_F(StillScreenWindowTest, AnIdleMenuRestsAndItsRestingFramesDrawNothing) {
     EXPECT_GT(scripted["framesDrawn"].get<int>(), 180) << scripted.dump();
 }
 
+// Scripted, the paused match draws its panel's opening and then nothing, frame after frame; a
+// press on the panel is drawn in its very frame.
+TEST_F(StillScreenWindowTest, APausedMatchDrawsNothingUntilAPress) {
+    json events = json::array();
+    events.push_back({{"frame", 20}, {"press", {{"widget", "StartButton"}}}});
+    events.push_back({{"frame", 22}, {"release", {{"widget", "StartButton"}}}});
+    events.push_back({{"frame", 60}, {"press", {{"widget", "PauseButton"}}}});
+    events.push_back({{"frame", 62}, {"release", {{"widget", "PauseButton"}}}});
+    const auto script = _temp.Path() / "pause.json";
+    const auto drawnBy = [&](int frames, const json& extra) {
+        json all = events;
+        for (const json& event : extra) {
+            all.push_back(event);
+        }
+        engine::files::WriteTextAtomic(script, json{{"events", all}}.dump());
+        const json report = Run({"--input", script.string(), "--frames", std::to_string(frames)});
+        EXPECT_EQ(report["state"], "Paused");
+        EXPECT_EQ(report["frames"], frames);
+        return report["framesDrawn"].get<int>();
+    };
+    const int at300 = drawnBy(300, json::array());
+    EXPECT_LT(at300, 200) << "the pause panel stands still once it has opened";
+    EXPECT_EQ(drawnBy(400, json::array()), at300) << "no frame from 300 to 400 drew anything";
+    const json press = {{"frame", 400}, {"press", {{"widget", "ResumeButton"}}}};
+    EXPECT_EQ(drawnBy(400, json::array({press})), at300 + 1);
+}
+
 } // namespace
 } // namespace tarvelle::testing

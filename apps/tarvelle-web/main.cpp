@@ -132,7 +132,7 @@ public:
             _audio->Sync(*_engine);
         }
         ++_frames;
-        _pacer.EndFrame(Now(), _engine->GetPlatform().MenuShown(), _renderer->LastFrame().drawn);
+        _pacer.EndFrame(Now(), _engine->GetPlatform().MenuShown(), _renderer->LastFrame().changed);
         return !_engine->GetPlatform().QuitRequested();
     }
 

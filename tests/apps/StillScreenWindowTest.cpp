@@ -34,14 +34,14 @@ protected:
 };
 
 TEST_F(StillScreenWindowTest, AnIdleMenuRestsAndItsRestingFramesDrawNothing) {
-    // At most 30 frames a second on a menu, so about 150 frames (and the few the window's own
-    // events at start-up wake early) come before the rest begins after 5 s, however slow the
-    // machine; the frames after it draw nothing.
-    constexpr int Frames = 200;
+    // At most 30 frames a second on a menu, so about 150 frames come before the rest begins after
+    // 5 s, however slow the machine; the frames after it draw nothing (but for a few redrawn when
+    // another test's window uncovers this one).
+    constexpr int Frames = 250;
     const json played = Run({"--frames", std::to_string(Frames)});
     EXPECT_EQ(played["state"], "Init");
     EXPECT_EQ(played["frames"], Frames);
-    EXPECT_LE(played["framesDrawn"].get<int>(), 170) << played.dump();
+    EXPECT_LE(played["framesDrawn"].get<int>(), 190) << played.dump();
     EXPECT_GE(played["framesDrawn"].get<int>(), 1);
 
     // A script of the same length never rests: the init panel's scene moves, so each frame draws.
@@ -49,7 +49,7 @@ TEST_F(StillScreenWindowTest, AnIdleMenuRestsAndItsRestingFramesDrawNothing) {
     engine::files::WriteTextAtomic(script, R"({"events": []})");
     const json scripted = Run({"--input", script.string(), "--frames", std::to_string(Frames)});
     EXPECT_EQ(scripted["frames"], Frames);
-    EXPECT_GT(scripted["framesDrawn"].get<int>(), 180) << scripted.dump();
+    EXPECT_GT(scripted["framesDrawn"].get<int>(), 230) << scripted.dump();
 }
 
 // Scripted, the paused match draws its panel's opening and then nothing, frame after frame; a

@@ -77,6 +77,9 @@ TEST(GlRendererStillFrameTest, OnlyAChangedPictureIsDrawn) {
             engine.Step(Frame);
             const bool drawn = onlyChanges ? step.drawn : true;
             EXPECT_EQ(renderer.LastFrame().drawn, drawn);
+            // A requested draw of an unchanged picture is no change.
+            const bool requested = std::string(step.what) == "a draw requested";
+            EXPECT_EQ(renderer.LastFrame().changed, onlyChanges ? step.drawn && !requested : true);
             EXPECT_EQ(renderer.FramesDrawn(), before + (drawn ? 1 : 0));
             if (!drawn) {
                 EXPECT_EQ(renderer.LastFrame().drawCalls, 0);

@@ -206,8 +206,10 @@ void GlRenderer::Render(engine::Engine& engine) {
     const bool atlasChanged = atlas.ChangedEndRow() > atlas.ChangedFirstRow();
     UploadAtlas();
     const bool same = _drawOnlyChanges && SameAsLastDrawn();
-    if (same && !atlasChanged && !_drawRequested) {
+    const bool changed = !same || atlasChanged;
+    if (!changed && !_drawRequested) {
         _stats.drawn = false;
+        _stats.changed = false;
         _stats.drawCalls = 0;
         return;
     }
@@ -225,6 +227,7 @@ void GlRenderer::Render(engine::Engine& engine) {
 
     _stats = {};
     _stats.drawn = true;
+    _stats.changed = changed;
     _stats.quads = _builder.QuadCount();
     const auto vertices = _builder.Vertices();
     if (vertices.empty()) {

@@ -19,6 +19,8 @@ struct FrameStats {
     std::size_t quads = 0;
     // False when the frame's picture was the one already on screen, so nothing was drawn.
     bool drawn = false;
+    // Whether the picture differs from the last one drawn (a frame drawn on request may not).
+    bool changed = false;
 };
 
 class GlRenderer final : public engine::FrameRenderer {

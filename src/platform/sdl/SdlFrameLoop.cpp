@@ -64,7 +64,7 @@ FrameLoopOutcome SdlFrameLoop::Run(SdlWindow& window, engine::Engine& engine, Gl
             break;
         }
         const bool drawn = renderer.LastFrame().drawn;
-        pacer.EndFrame(ClockSeconds(), engine.GetPlatform().MenuShown(), drawn);
+        pacer.EndFrame(ClockSeconds(), engine.GetPlatform().MenuShown(), renderer.LastFrame().changed);
         // A picture left undrawn is the one on screen already.
         if (drawn) {
             window.Swap();

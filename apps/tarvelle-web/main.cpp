@@ -132,7 +132,10 @@ public:
             _audio->Sync(*_engine);
         }
         ++_frames;
-        _pacer.EndFrame(Now(), _engine->GetPlatform().MenuShown(), _renderer->LastFrame().changed);
+        // Settings changed on a menu are written after a delay of the engine's clock, which a rest
+        // stops: the tab may be closed before the next input.
+        _pacer.EndFrame(Now(), _engine->GetPlatform().MenuShown() && !_engine->GetSettings().IsDirty(),
+                        _renderer->LastFrame().changed);
         return !_engine->GetPlatform().QuitRequested();
     }
 

@@ -64,7 +64,9 @@ FrameLoopOutcome SdlFrameLoop::Run(SdlWindow& window, engine::Engine& engine, Gl
             break;
         }
         const bool drawn = renderer.LastFrame().drawn;
-        pacer.EndFrame(ClockSeconds(), engine.GetPlatform().MenuShown(), renderer.LastFrame().changed);
+        // Settings changed on a menu are written after a delay of the engine's clock, which a rest stops.
+        pacer.EndFrame(ClockSeconds(), engine.GetPlatform().MenuShown() && !engine.GetSettings().IsDirty(),
+                       renderer.LastFrame().changed);
         // A picture left undrawn is the one on screen already.
         if (drawn) {
             window.Swap();

@@ -88,6 +88,8 @@ public:
         app::LogPlatformAndScreen(*_engine);
         _renderer = std::make_unique<platform::GlRenderer>(
             platform::RenderAssets::DefaultFontFile(_engine->GetResources().Root()));
+        // A still screen costs no drawing: the canvas keeps showing the last picture.
+        _renderer->SetDrawOnlyChanges(!bench);
         _engine->SetRenderer(_renderer.get());
         if (bench) {
             _bench = std::make_unique<app::FrameBench>(*_engine);
@@ -122,6 +124,9 @@ public:
         const double now = Now();
         const double offerInterval = now - _lastOffer;
         _lastOffer = now;
+        if (_canvas->Translator().TakeActivity()) {
+            _pacer.Wake(now);
+        }
         if (_pacer.SkipOffer(now, offerInterval)) {
             return true;
         }
@@ -131,12 +136,17 @@ public:
             _audio->Sync(*_engine);
         }
         ++_frames;
+        // Settings changed on a menu are written after a delay of the engine's clock, which a rest
+        // stops: the tab may be closed before the next input.
+        _pacer.EndFrame(Now(), _engine->GetPlatform().MenuShown() && !_engine->GetSettings().IsDirty(),
+                        _renderer->LastFrame().changed);
         return !_engine->GetPlatform().QuitRequested();
     }
 
     // The game's report, with node positions in CSS pixels of the page from its top left.
     const std::string& Report() {
         nlohmann::ordered_json report = app::GameReport(*_engine, _frames);
+        report["framesDrawn"] = _renderer->FramesDrawn();
         for (auto& node : report["nodes"]) {
             auto& screen = node["screen"];
             if (screen.is_array() && screen.size() == 2) {

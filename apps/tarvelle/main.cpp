@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,14 @@ namespace {
 using namespace tarvelle;
 
 // False when a report was asked for and could not be written: the run then fails.
-bool WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames) {
+bool WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames, long long framesDrawn) {
     if (options.report.empty()) {
         return true;
     }
     try {
-        engine::files::WriteTextAtomic(options.report, app::GameReport(engine, frames).dump(2) + "\n");
+        nlohmann::ordered_json report = app::GameReport(engine, frames);
+        report["framesDrawn"] = framesDrawn;
+        engine::files::WriteTextAtomic(options.report, report.dump(2) + "\n");
         return true;
     } catch (const std::exception& e) {
         engine::Log::Error("The report cannot be written: " + std::string(e.what()));
@@ -62,6 +65,7 @@ int Run(const app::GameOptions& options) {
 
     engine::EngineConfig config;
     config.dataFolder = options.dataDir.empty() ? platform::SdlPlatform::UserDataFolder() : options.dataDir;
+    config.writeFilesInBackground = true;
     config.seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     engine::Engine engine(config);
@@ -70,6 +74,8 @@ int Run(const app::GameOptions& options) {
     app::LogPlatformAndScreen(engine);
 
     platform::GlRenderer renderer(platform::RenderAssets::DefaultFontFile(engine.GetResources().Root()));
+    // A still screen costs no drawing: the window keeps showing the last picture.
+    renderer.SetDrawOnlyChanges(true);
     engine.SetRenderer(&renderer);
     platform::OpenAlAudio audio;
 
@@ -80,12 +86,18 @@ int Run(const app::GameOptions& options) {
         } else {
             settings.SetString(NetworkGameService::ServerUrlPref, *options.service);
         }
-        // Written at once: a choice made on the command line is no burst of changes to wait out,
-        // and a game closed or killed before the next settings write still keeps it.
-        try {
-            settings.Save();
-        } catch (const engine::FileError& e) {
-            engine::Log::Error(std::string("The game service choice could not be stored: ") + e.what());
+        // Handed to the writer at once: a choice made on the command line is no burst of changes
+        // to wait out, and a game closed or killed before the next settings write still keeps it.
+        if (!settings.FilePath().empty()) {
+            engine.Writer().WriteFile(settings.FilePath(), settings.TakeTextToWrite(),
+                                      engine::files::FileAccess::Everyone,
+                                      [&settings](const std::optional<std::string>& failure) {
+                                          if (failure) {
+                                              settings.MarkDirty();
+                                              engine::Log::Error("The game service choice could not be stored: " +
+                                                                 *failure);
+                                          }
+                                      });
         }
     }
     GameSceneOptions sceneOptions;
@@ -117,7 +129,7 @@ int Run(const app::GameOptions& options) {
     const platform::FrameLoopOutcome outcome =
         platform::SdlFrameLoop::Run(window, engine, renderer, loopOptions, hooks);
     int status = outcome.status;
-    if (!WriteReport(options, engine, outcome.framesRun)) {
+    if (!WriteReport(options, engine, outcome.framesRun, renderer.FramesDrawn())) {
         status = 1;
     }
     engine.Shutdown();

@@ -20,6 +20,8 @@ thread_local std::vector<Engine*> t_live; // engines alive on this thread, oldes
 Engine::Engine(EngineConfig config)
     : _dataFolder(std::move(config.dataFolder)), _random(config.seed), _screen(config.screen),
       _platform(std::make_unique<Platform>()), _validateEachFrame(config.validateEachFrame) {
+    _writer = std::make_unique<FileWriter>(config.writeFilesInBackground ? FileWriter::Mode::Background
+                                                                         : FileWriter::Mode::AtOnce);
     _settings = _dataFolder.empty() ? std::make_unique<Settings>()
                                     : std::make_unique<Settings>(_dataFolder / Settings::FileName);
     _resources = Resources(config.assetsRoot.empty() ? Resources::FindPackagedRoot() : config.assetsRoot,
@@ -88,5 +90,7 @@ void Engine::Shutdown() {
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
     DestroyRootsNow(/*keepSurvivors=*/false);
     SaveSettings(/*now=*/true);
+    _writer->Finish();
+    _writer->DeliverOutcomes();
 }
 } // namespace tarvelle::engine

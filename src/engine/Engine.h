@@ -8,6 +8,7 @@
 
 #include "engine/EngineConfig.h"
 #include "engine/EngineFwd.h"
+#include "engine/FileWriter.h"
 #include "engine/FrameRenderer.h"
 #include "engine/Handle.h"
 #include "engine/Input.h"
@@ -186,6 +187,10 @@ public:
     [[nodiscard]] Settings& GetSettings() {
         return *_settings;
     }
+    // Where the game's files go to the disk, in order; Shutdown waits for them.
+    [[nodiscard]] FileWriter& Writer() {
+        return *_writer;
+    }
     [[nodiscard]] const Resources& GetResources() const {
         return _resources;
     }
@@ -215,7 +220,8 @@ public:
     // ----- application events, delivered to every enabled component of an active object
     void NotifyFocus(bool hasFocus);
     void NotifyPause(bool paused);
-    // Calls OnApplicationQuit, destroys every object (OnDestroy) and saves the settings.
+    // Calls OnApplicationQuit, destroys every object (OnDestroy), saves the settings and waits
+    // until every file handed to the writer is written.
     void Shutdown();
 
     // Checks the bookkeeping of objects, components, handles and shapes; throws std::logic_error
@@ -240,6 +246,7 @@ private:
     void RequireOutsideFrame(const char* operation) const;
     void ProcessSceneLoad();
     void SaveSettings(bool now);
+    void SettingsWritten(const std::optional<std::string>& failure);
     // Calls hook(Component&) for each enabled component, in creation order; components added
     // meanwhile wait for the next walk.
     template <typename Hook> void ForEachLiveComponent(Hook hook) {
@@ -275,6 +282,7 @@ private:
     ObjectRegistry _registry;
     Time _time;
     Random _random;
+    std::unique_ptr<FileWriter> _writer;
     std::unique_ptr<Settings> _settings;
     Resources _resources;
     Input _input;

@@ -16,6 +16,9 @@ struct EngineConfig {
     // Searched before the assets; empty for none.
     std::filesystem::path assetsOverlay;
     std::uint64_t seed = 1;
+    // Files (settings, the profile, levels) are written by a thread of their own, so no frame
+    // waits for the disk; otherwise each write is done inside the call that asks for it.
+    bool writeFilesInBackground = false;
     Screen screen;
 #ifdef NDEBUG
     bool validateEachFrame = false;

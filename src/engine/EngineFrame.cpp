@@ -18,6 +18,8 @@ void Engine::Step(float realSeconds) {
     };
     {
         const FrameScope frame(_inFrame);
+        // Writes finished since the last frame tell their owners here, on the frame's thread.
+        _writer->DeliverOutcomes();
         _time.Advance(realSeconds);
         _physics.Step();
         RunStartPhase();

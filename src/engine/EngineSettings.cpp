@@ -21,7 +21,7 @@ void Engine::SaveSettings(bool now) {
     }
     if (!now && !_settingsWriteDue) {
         // Changes made in a burst (a slider dragged across) are written together, and none while
-        // the game holds writes back: each write waits for the disk.
+        // the game holds writes back: each write costs the disk its syncs, even off the frame.
         const double realtime = _time.RealtimeSinceStartup();
         if (!_settingsDirtySince) {
             _settingsDirtySince = realtime;
@@ -32,15 +32,25 @@ void Engine::SaveSettings(bool now) {
     }
     _settingsDirtySince.reset();
     _settingsWriteDue = false;
-    try {
-        _settings->Save();
+    if (_settings->FilePath().empty()) {
+        _settings->Save(); // kept in memory only
+        return;
+    }
+    // The text is taken now; the writer puts it on the disk after the writes before it.
+    _writer->WriteFile(_settings->FilePath(), _settings->TakeTextToWrite(), files::FileAccess::Everyone,
+                       [this](const std::optional<std::string>& failure) { SettingsWritten(failure); });
+}
+
+void Engine::SettingsWritten(const std::optional<std::string>& failure) {
+    if (!failure) {
         _settingsSaveFailed = false;
-    } catch (const FileError& e) {
-        // Reported once per failure streak; the values stay in memory and are tried again.
-        if (!_settingsSaveFailed) {
-            Log::Error(std::string("Saving the settings failed: ") + e.what());
-            _settingsSaveFailed = true;
-        }
+        return;
+    }
+    // Reported once per failure streak; the values stay in memory and are tried again.
+    _settings->MarkDirty();
+    if (!_settingsSaveFailed) {
+        Log::Error("Saving the settings failed: " + *failure);
+        _settingsSaveFailed = true;
     }
 }
 

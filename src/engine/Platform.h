@@ -20,6 +20,11 @@ public:
     virtual void SetTargetFrameRate(int framesPerSecond) { _targetFrameRate = framesPerSecond; }
     virtual void SetScreenSleep(bool allowSleep) { _screenSleep = allowSleep; }
 
+    // The game shows a menu (init, pause, the end of a match, options): no match runs, so a
+    // played window may draw at a lower rate and rest while nothing moves.
+    void SetMenuShown(bool shown) { _menuShown = shown; }
+    [[nodiscard]] bool MenuShown() const { return _menuShown; }
+
     [[nodiscard]] bool QuitRequested() const { return _quitRequested; }
     [[nodiscard]] int TargetFrameRate() const { return _targetFrameRate; }
     [[nodiscard]] bool ScreenSleepAllowed() const { return _screenSleep; }
@@ -28,6 +33,7 @@ private:
     bool _quitRequested = false;
     int _targetFrameRate = -1;
     bool _screenSleep = true;
+    bool _menuShown = false;
 };
 
 // The pixel size and density of the screen the game draws on.

@@ -306,4 +306,9 @@ void Settings::Save() {
     _dirty = false;
 }
 
+std::string Settings::TakeTextToWrite() {
+    _dirty = false;
+    return Encode(_values);
+}
+
 } // namespace tarvelle::engine

@@ -39,6 +39,10 @@ public:
 
     // Writes the store when it changed since the last write. Throws FileError when it cannot.
     void Save();
+    // For a write done elsewhere (the engine's file writer): the file's text now, leaving the
+    // store clean; a write that then fails marks it dirty again.
+    [[nodiscard]] std::string TakeTextToWrite();
+    void MarkDirty() { _dirty = true; }
     [[nodiscard]] bool IsDirty() const { return _dirty; }
     [[nodiscard]] const std::filesystem::path& FilePath() const { return _file; }
     [[nodiscard]] const std::map<std::string, Value, std::less<>>& Values() const { return _values; }

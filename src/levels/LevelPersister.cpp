@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tarvelle {
 
@@ -40,20 +41,26 @@ engine::Settings& SettingsOf(const LevelStorage& storage) {
     return *storage.settings;
 }
 
+std::optional<std::string> PendingText(const LevelStorage& storage, const std::filesystem::path& path) {
+    return storage.writer != nullptr ? storage.writer->PendingText(path) : std::nullopt;
+}
+
 } // namespace
 
 bool LevelPersister::CanLoadFromFile(const LevelStorage& storage, std::int32_t selectedLevel) {
     if (selectedLevel <= Constants::LevelCount) {
         return true;
     }
-    return engine::files::Exists(GetFilePath(storage, selectedLevel));
+    const std::filesystem::path path = GetFilePath(storage, selectedLevel);
+    return PendingText(storage, path).has_value() || engine::files::Exists(path);
 }
 
 LevelData LevelPersister::LoadLevel(const LevelStorage& storage, std::int32_t selectedLevel) {
     if (selectedLevel > Constants::LevelCount) {
         const std::filesystem::path path = GetFilePath(storage, selectedLevel);
         engine::Log::Info(path.string());
-        const std::string text = engine::files::ReadText(path);
+        std::optional<std::string> pending = PendingText(storage, path);
+        const std::string text = pending ? std::move(*pending) : engine::files::ReadText(path);
         LevelData level = LevelJson::ParseAndCheck(text, path.string());
         // Winning a level unlocks the one after its Id, so a file holding another number would
         // never let the player past it.
@@ -73,19 +80,29 @@ LevelData LevelPersister::LoadLevel(const LevelStorage& storage, std::int32_t se
     return LevelJson::ParseAndCheck(engine::files::ReadText(*file), file->string());
 }
 
-void LevelPersister::SaveLevel(const LevelStorage& storage, const LevelData& levelData) {
-    Save(storage, GetFilePath(storage, levelData.Id), levelData);
+void LevelPersister::SaveLevel(const LevelStorage& storage, const LevelData& levelData,
+                               engine::FileWriter::Outcome outcome) {
+    Save(storage, GetFilePath(storage, levelData.Id), levelData, std::move(outcome));
 }
 
 void LevelPersister::Save(const LevelStorage& storage, const std::filesystem::path& levelPath,
-                          const LevelData& levelData) {
+                          const LevelData& levelData, engine::FileWriter::Outcome outcome) {
     std::vector<LevelRuleViolation> violations = LevelRules::Check(levelData);
     if (!violations.empty()) {
         throw LevelRulesError(levelPath.string(), std::move(violations));
     }
-    const std::string text = LevelJson::Serialize(levelData, levelPath.string());
+    std::string text = LevelJson::Serialize(levelData, levelPath.string());
+    if (storage.writer != nullptr) {
+        // The atomic write makes the missing folders itself.
+        storage.writer->WriteFile(levelPath, std::move(text), engine::files::FileAccess::Everyone,
+                                  std::move(outcome));
+        return;
+    }
     engine::files::CreateDirectories(GetFolderPath(storage));
     engine::files::WriteTextAtomic(levelPath, text);
+    if (outcome) {
+        outcome(std::nullopt);
+    }
 }
 
 void LevelPersister::DeleteOldLevelFiles(const LevelStorage& storage, std::int32_t currentLevelId) {
@@ -126,12 +143,19 @@ std::filesystem::path LevelPersister::GetFolderPath(const LevelStorage& storage)
 }
 
 void StoreGeneratedLevel(const LevelStorage& storage, const LevelData& level) {
+    // The level is played from memory; it is made again, and stored if it can be, the next time
+    // it is opened. With the file writer the failure comes back on a later frame.
+    const auto logFailure = [id = level.Id](const std::string& failure) {
+        engine::Log::Error("The level " + std::to_string(id) + " could not be stored: " + failure);
+    };
     try {
-        LevelPersister::SaveLevel(storage, level);
+        LevelPersister::SaveLevel(storage, level, [logFailure](const std::optional<std::string>& failure) {
+            if (failure) {
+                logFailure(*failure);
+            }
+        });
     } catch (const engine::FileError& e) {
-        // The level is played from memory; it is made again, and stored if it can be, the next
-        // time it is opened.
-        engine::Log::Error("The level " + std::to_string(level.Id) + " could not be stored: " + e.what());
+        logFailure(e.what());
     }
 }
 

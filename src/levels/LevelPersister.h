@@ -2,6 +2,7 @@
 // of generated levels in the data folder.
 #pragma once
 
+#include "engine/FileWriter.h"
 #include "levels/LevelData.h"
 
 #include <cstdint>
@@ -16,11 +17,13 @@ namespace tarvelle {
 
 // Where levels live: the persistent data folder, the packaged resources and the stored
 // settings. The caller owns all three; an operation that needs a missing one throws
-// std::logic_error.
+// std::logic_error. With a writer, level files are written through it (in order with the other
+// files of the data folder) and a level it has not yet written reads as written.
 struct LevelStorage {
     std::filesystem::path dataFolder;
     const engine::Resources* resources = nullptr;
     engine::Settings* settings = nullptr;
+    engine::FileWriter* writer = nullptr;
 };
 
 class LevelPersister {
@@ -43,12 +46,15 @@ public:
     // number than its name; a missing file or resource gives engine::FileError.
     [[nodiscard]] static LevelData LoadLevel(const LevelStorage& storage, std::int32_t selectedLevel);
 
-    static void SaveLevel(const LevelStorage& storage, const LevelData& levelData);
+    static void SaveLevel(const LevelStorage& storage, const LevelData& levelData,
+                          engine::FileWriter::Outcome outcome = {});
 
     // Refuses (LevelRulesError, nothing written) a record that breaks the level rules, so no
     // file is stored that could not be loaded again. Creates the folder of generated levels.
+    // Without a writer the file is written at once and a failure throws engine::FileError; with
+    // one, the write's outcome tells it.
     static void Save(const LevelStorage& storage, const std::filesystem::path& levelPath,
-                     const LevelData& levelData);
+                     const LevelData& levelData, engine::FileWriter::Outcome outcome = {});
 
     // Deletes the stored files of levels far below currentLevelId, at most MaxDeletionsPerCall
     // and MaxExaminedPerCall numbers per call, and remembers where it stopped under
@@ -58,10 +64,6 @@ public:
     [[nodiscard]] static std::filesystem::path GetFilePath(const LevelStorage& storage, std::int32_t levelId);
     [[nodiscard]] static std::filesystem::path GetFolderPath(const LevelStorage& storage);
 };
-
-// Stores a generated level as the game keeps them, logging instead of throwing when the file
-// cannot be written (the level is then played from memory and made again next time).
-void StoreGeneratedLevel(const LevelStorage& storage, const LevelData& level);
 
 // Stores a generated level as the game keeps them, logging instead of throwing when the file
 // cannot be written (the level is then played from memory and made again next time).

@@ -51,7 +51,8 @@ void LevelController::LoadLevelData() {
     GameManager& manager = GameManager::Require();
     const std::int32_t n = manager.SelectedLevel();
     engine::Engine& engine = GetEngine();
-    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
+    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings(),
+                               &engine.Writer()};
     std::optional<LevelData> loaded;
     if (_handedOverLevel && _handedOverLevel->Id == n) {
         loaded = std::move(*_handedOverLevel);
@@ -104,7 +105,8 @@ void LevelController::TakePreparedLevels() {
         return;
     }
     engine::Engine& engine = GetEngine();
-    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
+    const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings(),
+                               &engine.Writer()};
     for (LevelData& level : finished) {
         StoreGeneratedLevel(storage, level);
         if (_preparingLevel == level.Id) {

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace tarvelle {
 
@@ -67,9 +69,14 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (Instance() == this) {
-        EnsureSubscribed();
+    if (Instance() != this) {
+        return;
     }
+    EnsureSubscribed();
+    // Only a running match needs every frame the display offers.
+    const LevelController* controller = Controller();
+    GetEngine().GetPlatform().SetMenuShown(controller == nullptr ||
+                                           controller->GetGameState() != GameState::Started);
 }
 
 void GameManager::FollowReloadedScene(LevelController& controller) {
@@ -106,7 +113,8 @@ void GameManager::DeleteOldLevelFiles() {
         return;
     }
     try {
-        const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings()};
+        const LevelStorage storage{engine.DataFolder(), &engine.GetResources(), &engine.GetSettings(),
+                                   &engine.Writer()};
         LevelPersister::DeleteOldLevelFiles(storage, Profile.UnlockedMaxLevel);
     } catch (const std::exception& error) {
         engine::Log::Error(error.what());
@@ -206,18 +214,27 @@ void GameManager::LoadGame() {
 }
 
 void GameManager::SaveGame() {
-    if (HasSaveFolder()) {
-        try {
-            GameSaveFile(GetEngine().DataFolder()).Save(Profile);
-        } catch (const std::exception& error) {
-            // The profile in memory keeps its values and goes to disk with the next save.
-            engine::Log::Error(std::string("The profile could not be saved: ") + error.what());
-            return;
+    const auto saveToCloud = [] {
+        if (GpgsAuthenticator* authenticator = GpgsAuthenticator::Instance()) {
+            authenticator->SaveGame();
         }
+    };
+    if (!HasSaveFolder()) {
+        saveToCloud();
+        return;
     }
-    if (GpgsAuthenticator* authenticator = GpgsAuthenticator::Instance()) {
-        authenticator->SaveGame();
-    }
+    // The profile as it stands now goes to the disk after the writes handed over before it; the
+    // cloud gets it once the local save went through.
+    GetEngine().Writer().Run(
+        [file = GameSaveFile(GetEngine().DataFolder()), profile = Profile] { file.Save(profile); },
+        [saveToCloud](const std::optional<std::string>& failure) {
+            if (failure) {
+                // The profile in memory keeps its values and goes to disk with the next save.
+                engine::Log::Error("The profile could not be saved: " + *failure);
+                return;
+            }
+            saveToCloud();
+        });
 }
 
 void GameManager::UnlockNextLevel() {

@@ -5,7 +5,8 @@
 //   level survives the tab being closed right away and a reload (level 2 stays unlocked);
 //   with the storage quota full, a won level is told to be unsaved and is stored once there is
 //   room again;
-//   at 1280x720 with a mouse: the page shows the game and a mouse drag gives an order;
+//   at 1280x720 with a mouse: the page shows the game, rests while left alone, and a mouse drag
+//   gives an order;
 //   no page logged a console error. Screenshots of both sizes go to the shots folder.
 //
 //   node browser-test.mjs [--site build/web/site] [--shots DIR]
@@ -286,6 +287,16 @@ async function desktopRun(executablePath, url) {
       `${milliseconds} ms from opening the page`);
     await page.waitForTimeout(500);
     await page.screenshot({ path: join(options.shots, "desktop-init.png") });
+
+    // Left alone for more than 5 s, the init panel rests: its frames go on but draw nothing.
+    await page.waitForTimeout(6_500);
+    const still = await report(page);
+    await page.waitForTimeout(1_500);
+    const later = await report(page);
+    check("desktop: an idle init panel rests, its frames going on and drawing nothing",
+      later.frames > still.frames && later.framesDrawn === still.framesDrawn,
+      `${later.frames - still.frames} frames, ${later.framesDrawn - still.framesDrawn} drawn in 1.5 s`);
+
     const home = humanNodes(init)[0];
     const neighbour = takeableNeighbour(init, home);
     await mouseDrag(page, home.screen, neighbour.screen);
@@ -293,6 +304,7 @@ async function desktopRun(executablePath, url) {
       (r) => r.state === "Started" && byId(r, home.id).target !== null, 5_000).catch(() => null);
     check("desktop: a mouse drag to a neighbour starts the match and sets the target",
       ordered !== null && byId(ordered, home.id).target === neighbour.id);
+    check("desktop: the drag that ends the rest is drawn", ordered !== null && ordered.framesDrawn > later.framesDrawn);
     await page.waitForTimeout(2500);
     await page.screenshot({ path: join(options.shots, "desktop-match.png") });
 

@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <stb_image_write.h>
 #include <stdexcept>
 #include <string>
@@ -178,12 +179,42 @@ void GlRenderer::UploadAtlas() {
     atlas.ClearChanges();
 }
 
+bool GlRenderer::SameAsLastDrawn() {
+    const auto vertices = _builder.Vertices();
+    const engine::Color clear = _builder.ClearColor();
+    const engine::Vector2 screen = _builder.ScreenSize();
+    const bool same = vertices.size() == _lastDrawn.size() && clear.r == _lastClear.r && clear.g == _lastClear.g &&
+                      clear.b == _lastClear.b && screen.x == _lastScreen.x && screen.y == _lastScreen.y &&
+                      (vertices.empty() ||
+                       std::memcmp(vertices.data(), _lastDrawn.data(), vertices.size_bytes()) == 0);
+    if (!same) {
+        // Grows to the busiest frame once; a steady picture copies into the same storage.
+        _lastDrawn.assign(vertices.begin(), vertices.end());
+        _lastClear = clear;
+        _lastScreen = screen;
+    }
+    return same;
+}
+
 void GlRenderer::Render(engine::Engine& engine) {
     const engine::Screen& screen = engine.GetScreen();
     _width = screen.width;
     _height = screen.height;
     _builder.Build(engine);
+    // New pixels in the atlas may show under unchanged vertices.
+    const TextureAtlas& atlas = _assets.Atlas();
+    const bool atlasChanged = atlas.ChangedEndRow() > atlas.ChangedFirstRow();
     UploadAtlas();
+    const bool same = _drawOnlyChanges && SameAsLastDrawn();
+    const bool changed = !same || atlasChanged;
+    if (!changed && !_drawRequested) {
+        _stats.drawn = false;
+        _stats.changed = false;
+        _stats.drawCalls = 0;
+        return;
+    }
+    _drawRequested = false;
+    ++_framesDrawn;
 
     glViewport(0, 0, std::max(_width, 1), std::max(_height, 1));
     const engine::Color clear = _builder.ClearColor();
@@ -195,6 +226,8 @@ void GlRenderer::Render(engine::Engine& engine) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     _stats = {};
+    _stats.drawn = true;
+    _stats.changed = changed;
     _stats.quads = _builder.QuadCount();
     const auto vertices = _builder.Vertices();
     if (vertices.empty()) {

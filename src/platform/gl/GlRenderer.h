@@ -17,6 +17,10 @@ namespace tarvelle::platform {
 struct FrameStats {
     int drawCalls = 0;
     std::size_t quads = 0;
+    // False when the frame's picture was the one already on screen, so nothing was drawn.
+    bool drawn = false;
+    // Whether the picture differs from the last one drawn (a frame drawn on request may not).
+    bool changed = false;
 };
 
 class GlRenderer final : public engine::FrameRenderer {
@@ -29,6 +33,14 @@ public:
     void Render(engine::Engine& engine) override;
 
     [[nodiscard]] const FrameStats& LastFrame() const { return _stats; }
+    // Frames that drew a picture, since the renderer was made.
+    [[nodiscard]] long long FramesDrawn() const { return _framesDrawn; }
+    // On: a frame whose picture is the one drawn last draws nothing (the window keeps showing
+    // it, so the buffers need no swap). Off (the default), every frame draws.
+    void SetDrawOnlyChanges(bool on) { _drawOnlyChanges = on; }
+    // The next frame draws even when its picture is the last one: the window's contents were
+    // lost, or its pixels are to be read.
+    void RequestDraw() { _drawRequested = true; }
     [[nodiscard]] RenderAssets& Assets() { return _assets; }
     [[nodiscard]] const FrameBuilder& Builder() const { return _builder; }
 
@@ -40,6 +52,8 @@ public:
 
 private:
     void UploadAtlas();
+    // Whether the frame just built shows what the last drawn one showed; keeps it for the next.
+    bool SameAsLastDrawn();
 
     RenderAssets _assets;
     FrameBuilder _builder;
@@ -53,6 +67,12 @@ private:
     int _atlasUniform = -1;
     int _width = 0;
     int _height = 0;
+    std::vector<Vertex> _lastDrawn;
+    engine::Color _lastClear;
+    engine::Vector2 _lastScreen;
+    bool _drawOnlyChanges = false;
+    bool _drawRequested = true;
+    long long _framesDrawn = 0;
 };
 
 } // namespace tarvelle::platform

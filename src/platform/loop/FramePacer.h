@@ -3,6 +3,12 @@
 // run every time; a played window steps the real time that passed and holds itself to the
 // platform's target frame rate. Shared by the desktop windows (which wait for the next frame) and
 // the browser (whose page offers animation frames at the display's rate, some of them skipped).
+//
+// A played window rests on menus (no match runs): at most MenuFrameRate frames a second, and once
+// no input came for IdleSecondsBeforeRest, frames of no length at RestFrameRate, so nothing on
+// screen moves and the renderer, which draws only a changed picture, draws nothing. Input, or a
+// picture that changes all the same (an answer that opens a panel), ends the rest at once.
+// Scripted runs never rest: their frames stay what the script counts on.
 #pragma once
 
 namespace tarvelle::platform {
@@ -19,6 +25,9 @@ public:
     static constexpr float FixedFrameSeconds = 1.0f / 60.0f;
     // What a target frame rate of zero or less (the platform's default) stands for.
     static constexpr int DefaultFrameRate = 60;
+    static constexpr int MenuFrameRate = 30;
+    static constexpr int RestFrameRate = 10;
+    static constexpr double IdleSecondsBeforeRest = 5.0;
 
     // now: the clock's reading in seconds when the loop starts.
     FramePacer(FramePacing pacing, double now);
@@ -38,10 +47,23 @@ public:
     // Forgets the time since the last frame: time the window spent hidden is no frame's.
     void Resume(double now);
 
+    // After each frame: whether the game shows a menu (no match runs) and whether the frame drew
+    // a changed picture.
+    void EndFrame(double now, bool menuShown, bool pictureChanged);
+    // Input came: the next frame is due at once, and a rest ends.
+    void Wake(double now);
+    // Frames of no length are stepped now.
+    [[nodiscard]] bool Resting() const { return _resting; }
+
 private:
+    void EndRest(double now);
+
     FramePacing _pacing;
     double _lastBegin;
     double _nextDue;
+    double _lastActivity;
+    bool _menuShown = false;
+    bool _resting = false;
 };
 
 } // namespace tarvelle::platform

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvelle::platform {
 
@@ -31,8 +32,37 @@ void SdlEventTranslator::NotifyPause(engine::Engine& engine, bool paused) {
     }
 }
 
+bool SdlEventTranslator::WakesARest(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEMOTION: {
+        // A window opened or closed over this one makes a motion where the pointer already was
+        // (the first one tells where that is).
+        const std::pair<int, int> at{event.motion.x, event.motion.y};
+        const std::optional<std::pair<int, int>> before = std::exchange(_lastMotion, at);
+        return before.has_value() && *before != at;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_KEYDOWN:
+    case SDL_APP_DIDENTERFOREGROUND:
+        return true;
+    case SDL_WINDOWEVENT:
+        // Focus passing to another window, or one covering this, changes nothing shown here (a
+        // window uncovered is drawn again without waking).
+        return event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED ||
+               event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+    default:
+        return false;
+    }
+}
+
 void SdlEventTranslator::Handle(const SDL_Event& event, engine::Engine& engine, WindowRequests& requests) {
     engine::Input& input = engine.GetInput();
+    requests.activity = requests.activity || WakesARest(event);
     switch (event.type) {
     case SDL_QUIT:
         requests.quit = true;
@@ -62,6 +92,9 @@ void SdlEventTranslator::Handle(const SDL_Event& event, engine::Engine& engine, 
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             requests.resized = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            requests.exposed = true;
             break;
         default:
             break;

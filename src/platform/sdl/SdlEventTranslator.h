@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <optional>
+#include <utility>
 
 namespace tarvelle::platform {
 
@@ -17,6 +18,10 @@ struct WindowRequests {
     bool quit = false;
     bool toggleFullscreen = false;
     bool resized = false;
+    // The player's input, or the window shown or resized, came: a resting loop wakes for it.
+    bool activity = false;
+    // The window's contents were lost and must be drawn again.
+    bool exposed = false;
 };
 
 class SdlEventTranslator {
@@ -31,6 +36,7 @@ public:
     [[nodiscard]] engine::Vector2 TouchToScreen(float x, float y) const;
 
 private:
+    [[nodiscard]] bool WakesARest(const SDL_Event& event);
     void NotifyPause(engine::Engine& engine, bool paused);
 
     float _windowWidth = 1.0f;
@@ -40,6 +46,7 @@ private:
     std::optional<SDL_FingerID> _finger;
     bool _mouseHeld = false;
     bool _paused = false;
+    std::optional<std::pair<int, int>> _lastMotion;
 };
 
 } // namespace tarvelle::platform

@@ -41,6 +41,13 @@ FrameLoopOutcome SdlFrameLoop::Run(SdlWindow& window, engine::Engine& engine, Gl
         if (requests.quit || engine.GetPlatform().QuitRequested()) {
             break;
         }
+        if (requests.activity) {
+            pacer.Wake(ClockSeconds());
+        }
+        const bool screenshotFrame = !options.screenshot.empty() && frame >= options.lastFrame;
+        if (requests.exposed || screenshotFrame) {
+            renderer.RequestDraw();
+        }
         if (hooks.beforeStep) {
             hooks.beforeStep();
         }
@@ -49,18 +56,31 @@ FrameLoopOutcome SdlFrameLoop::Run(SdlWindow& window, engine::Engine& engine, Gl
             hooks.afterStep();
         }
         ++outcome.framesRun;
-        if (!options.screenshot.empty() && frame >= options.lastFrame) {
+        if (screenshotFrame) {
             outcome.status = WriteScreenshot(renderer, engine, options.screenshot) ? 0 : 1;
             break;
         }
         if (options.lastFrame > 0 && frame >= options.lastFrame) {
             break;
         }
-        window.Swap();
+        const bool drawn = renderer.LastFrame().drawn;
+        // Settings changed on a menu are written after a delay of the engine's clock, which a rest stops.
+        pacer.EndFrame(ClockSeconds(), engine.GetPlatform().MenuShown() && !engine.GetSettings().IsDirty(),
+                       renderer.LastFrame().changed);
+        // A picture left undrawn is the one on screen already.
+        if (drawn) {
+            window.Swap();
+        }
         // Vertical sync may already have held the frame long enough; SDL waits in whole milliseconds.
         const double wait = pacer.SecondsUntilNextFrame(ClockSeconds());
         if (wait >= 0.001) {
-            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            const auto milliseconds = static_cast<int>(wait * 1000.0);
+            if (pacer.Resting()) {
+                // A press ends the rest at once.
+                SDL_WaitEventTimeout(nullptr, milliseconds);
+            } else {
+                SDL_Delay(static_cast<Uint32>(milliseconds));
+            }
         }
     }
     return outcome;

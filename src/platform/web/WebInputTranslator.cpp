@@ -31,6 +31,7 @@ engine::Vector2 WebInputTranslator::ScreenToCss(engine::Vector2 screen) const {
 }
 
 bool WebInputTranslator::TouchStart(long identifier, double x, double y) {
+    _activity = true;
     if (!_finger && !_mouseHeld) {
         _finger = identifier;
         _engine.GetInput().PressPointer(CssToScreen(x, y));
@@ -39,6 +40,7 @@ bool WebInputTranslator::TouchStart(long identifier, double x, double y) {
 }
 
 bool WebInputTranslator::TouchMove(long identifier, double x, double y) {
+    _activity = true;
     if (_finger == identifier) {
         _engine.GetInput().MovePointer(CssToScreen(x, y));
     }
@@ -46,6 +48,7 @@ bool WebInputTranslator::TouchMove(long identifier, double x, double y) {
 }
 
 bool WebInputTranslator::TouchEnd(long identifier, double x, double y) {
+    _activity = true;
     if (_finger == identifier) {
         _finger.reset();
         _engine.GetInput().ReleasePointer(CssToScreen(x, y));
@@ -54,6 +57,7 @@ bool WebInputTranslator::TouchEnd(long identifier, double x, double y) {
 }
 
 bool WebInputTranslator::MouseDown(int button, double x, double y) {
+    _activity = true;
     // Browsers follow a tap with copies of it as mouse events; the finger has already pressed.
     if (button != LeftButton || _finger || _mouseHeld) {
         return false;
@@ -64,6 +68,7 @@ bool WebInputTranslator::MouseDown(int button, double x, double y) {
 }
 
 bool WebInputTranslator::MouseMove(double x, double y) {
+    _activity = true;
     if (_finger) {
         return false;
     }
@@ -72,6 +77,7 @@ bool WebInputTranslator::MouseMove(double x, double y) {
 }
 
 bool WebInputTranslator::MouseUp(int button, double x, double y) {
+    _activity = true;
     if (button != LeftButton || !_mouseHeld) {
         return false;
     }
@@ -81,6 +87,7 @@ bool WebInputTranslator::MouseUp(int button, double x, double y) {
 }
 
 bool WebInputTranslator::KeyDown(const char* code, bool repeat) {
+    _activity = true;
     const std::string_view key = code != nullptr ? code : "";
     if (key == "Escape") {
         if (!repeat) {
@@ -96,10 +103,12 @@ bool WebInputTranslator::KeyDown(const char* code, bool repeat) {
 }
 
 void WebInputTranslator::BackNavigation() {
+    _activity = true;
     _engine.GetInput().PressBackKey();
 }
 
 void WebInputTranslator::VisibilityChanged(bool hidden) {
+    _activity = true;
     if (hidden == _hidden) {
         return;
     }

@@ -41,6 +41,8 @@ public:
     [[nodiscard]] bool Hidden() const { return _hidden; }
     // Whether fullscreen was asked for since the last call.
     [[nodiscard]] bool TakeFullscreenRequest() { return std::exchange(_fullscreenRequested, false); }
+    // Whether any event came since the last call: a resting game wakes for it.
+    [[nodiscard]] bool TakeActivity() { return std::exchange(_activity, false); }
 
 private:
     engine::Engine& _engine;
@@ -52,6 +54,7 @@ private:
     bool _mouseHeld = false;
     bool _hidden = false;
     bool _fullscreenRequested = false;
+    bool _activity = false;
 };
 
 } // namespace tarvelle::platform

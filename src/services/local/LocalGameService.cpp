@@ -1,6 +1,7 @@
 #include "services/local/LocalGameService.h"
 
 #include "engine/Engine.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -76,12 +77,10 @@ void LocalGameService::Persist() {
     if (_folder.empty()) {
         return;
     }
-    try {
-        _account.Save(_folder);
-    } catch (const engine::FileError& e) {
-        // The account in memory stays right and is written again with the next change.
-        engine::Log::Error(std::string("The game service account could not be stored: ") + e.what());
-    }
+    // The account in memory stays right when the write fails and is written again with the next change.
+    engine::WriteFileLoggingFailure(_folder / LocalGameAccount::FileName, _account.ToJson(),
+                                    engine::files::FileAccess::Everyone,
+                                    "The game service account could not be stored");
 }
 
 void LocalGameService::DebugLog(const std::string& text) const {

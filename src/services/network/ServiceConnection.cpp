@@ -1,5 +1,6 @@
 #include "services/network/ServiceConnection.h"
 
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "services/GameService.h"
@@ -55,23 +56,19 @@ void ServiceConnection::StoreAccount() {
     if (_folder.empty()) {
         return;
     }
-    try {
-        _accounts.Save(_folder);
-    } catch (const engine::FileError& e) {
-        engine::Log::Error(std::string("The game service account could not be stored: ") + e.what());
-    }
+    engine::WriteFileLoggingFailure(_folder / NetworkAccounts::FileName, _accounts.ToJson(),
+                                    engine::files::FileAccess::OwnerOnly,
+                                    "The game service account could not be stored");
 }
 
 void ServiceConnection::StoreOutbox() {
     if (_folder.empty()) {
         return;
     }
-    try {
-        _outbox.Save(_folder);
-    } catch (const engine::FileError& e) {
-        // Kept in memory; the next change writes it again.
-        engine::Log::Error(std::string("The game service outbox could not be stored: ") + e.what());
-    }
+    // Kept in memory when the write fails; the next change writes it again.
+    engine::WriteFileLoggingFailure(_folder / ServiceOutbox::FileName, _outbox.ToJson(),
+                                    engine::files::FileAccess::OwnerOnly,
+                                    "The game service outbox could not be stored");
 }
 
 void ServiceConnection::ReplaceAccount(NetworkAccount account) {

@@ -4,6 +4,7 @@
 #include "DefenderBot.h"
 #include "MatchRecorder.h"
 #include "StrategistBot.h"
+#include "SummaryJson.h"
 #include "TemporaryFolder.h"
 #include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
@@ -317,6 +318,7 @@ ordered_json RunScenario(const Scenario& scenario, const fs::path& dataFolder) {
     if (scenario.Attempts > 1) {
         report["attempts"] = std::move(attempts);
     }
+    report["summary"] = SummaryJson(engine);
     report["events"] = std::move(recorder.Events());
     engine.Shutdown();
     return report;

@@ -154,6 +154,10 @@ void ApplyAction(const ScenarioAction& action, LevelController& controller) {
     case ScenarioActionKind::GameSpeed:
         GameManager::Require().SetGameSpeed(action.Value);
         break;
+    case ScenarioActionKind::Start:
+        // The start control, for a scenario that opens on the level's screen ("start": false).
+        controller.PlayLevel();
+        break;
     }
 }
 

@@ -47,6 +47,10 @@ void MatchSummary::OnDestroy() {
     }
 }
 
+bool MatchSummary::Counting() const {
+    return _running || (_history.Closed() && _endFrame == GetEngine().GetTime().FrameCount());
+}
+
 void MatchSummary::Reset() {
     _history.Clear();
     _tally = {};
@@ -58,6 +62,7 @@ void MatchSummary::ReactOnGameStateChange() {
     switch (_levelController->GetGameState()) {
     case GameState::Init:
         _running = false;
+        _endFrame = -1;
         Reset();
         break;
     case GameState::Started:
@@ -73,6 +78,7 @@ void MatchSummary::ReactOnGameStateChange() {
             MatchSample last = TakeSample();
             _history.Close(last);
             _running = false;
+            _endFrame = GetEngine().GetTime().FrameCount();
         }
         break;
     case GameState::Paused:
@@ -120,20 +126,20 @@ MatchSample MatchSummary::TakeSample() const {
 }
 
 void MatchSummary::OnProduce(const NodeController& node) {
-    if (_running && IsHuman(node.Player())) {
+    if (Counting() && IsHuman(node.Player())) {
         ++_tally.UnitsProduced;
     }
 }
 
 void MatchSummary::OnUnitDamage(const UnitController& unit, std::int32_t hpBefore, std::int32_t damage) {
-    if (_running && IsHuman(unit.Player())) {
+    if (Counting() && IsHuman(unit.Player())) {
         _tally.UnitsLost += std::clamp(damage, 0, std::max(hpBefore, 0));
     }
 }
 
 void MatchSummary::OnNodeHit(const NodeController& /*node*/, const UnitController& unit, const NodeSnapshot& before,
                              const NodeSnapshot& after) {
-    if (!_running) {
+    if (!Counting()) {
         return;
     }
     const bool humanUnit = IsHuman(unit.Player());

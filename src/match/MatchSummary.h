@@ -56,6 +56,9 @@ protected:
 private:
     void ReactOnGameStateChange();
     void Reset();
+    // While the match runs, and through the rest of the frame that ends it: the hit that ends a
+    // match is reported after the end itself.
+    [[nodiscard]] bool Counting() const;
     [[nodiscard]] MatchSample TakeSample() const;
 
     MatchHistory _history;
@@ -64,6 +67,7 @@ private:
     double _gameSeconds = 0.0;
     bool _running = false;
     bool _observing = false;
+    int _endFrame = -1;
     std::uint32_t _matchNumber = 0;
     engine::EventConnection _gameStateConnection;
 };

@@ -25,7 +25,8 @@ void Place(engine::RectTransform& rect, const panels::Placement& p) {
     rect.sizeDelta = p.size;
 }
 
-// A line's value at a fraction of the match, read off the samples by straight steps between them.
+// A line's value at a moment of the match: units change smoothly between samples, nodes by whole
+// steps (drawn where the next sample finds the change).
 float ValueAt(std::span<const MatchSample> samples, std::size_t player, bool nodes, float seconds) {
     auto value = [&](const MatchSample& s) {
         return static_cast<float>(nodes ? s.Nodes[player] : s.Units[player]);
@@ -39,6 +40,9 @@ float ValueAt(std::span<const MatchSample> samples, std::size_t player, bool nod
     for (std::size_t i = 1; i < samples.size(); ++i) {
         if (seconds <= samples[i].Seconds) {
             const float span = samples[i].Seconds - samples[i - 1].Seconds;
+            if (nodes) {
+                return seconds < samples[i].Seconds ? value(samples[i - 1]) : value(samples[i]);
+            }
             const float t = span > 0.0f ? (seconds - samples[i - 1].Seconds) / span : 1.0f;
             return value(samples[i - 1]) + (value(samples[i]) - value(samples[i - 1])) * t;
         }
@@ -244,7 +248,8 @@ void MatchSummaryView::Fill() {
         }
     }
     FillPlot(_units, false, ScaleTop(history.PeakUnits()));
-    FillPlot(_nodes, true, ScaleTop(history.PeakNodes()));
+    // Nodes are few: the scale's top is the most any player held.
+    FillPlot(_nodes, true, std::max(1, history.PeakNodes()));
 }
 
 void MatchSummaryView::FillPlot(Plot& plot, bool nodes, std::int32_t top) {

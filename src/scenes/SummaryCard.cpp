@@ -43,8 +43,8 @@ constexpr Color PlotFace{0.10f, 0.12f, 0.18f, 1.0f};
 constexpr Color GridColor{1.0f, 1.0f, 1.0f, 0.08f};
 
 // Columns per line: enough for a smooth line at the widest graph, few enough to stay light.
-constexpr int UnitColumns = 72;
-constexpr int NodeColumns = 48;
+constexpr int UnitColumns = 120;
+constexpr int NodeColumns = 60;
 
 // Pinned to the top middle of the parent, moved by an offset.
 Placement Top(Vector2 offset, Vector2 size) {
@@ -171,7 +171,7 @@ void AddLegend(Engine& engine, SceneObject& graph, MatchSummaryView& view) {
     rivals.alignment = engine::TextAnchor::MiddleLeft;
     rivals.color = Palette::MutedText;
     for (std::size_t player = 1; player < MatchSummaryView::PlayerCount; ++player) {
-        swatch(player, 232.0f + 30.0f * static_cast<float>(player));
+        swatch(player, 222.0f + 30.0f * static_cast<float>(player));
     }
 }
 
@@ -179,14 +179,13 @@ void AddLegend(Engine& engine, SceneObject& graph, MatchSummaryView& view) {
 
 MatchSummaryView& BuildSummaryView(Engine& engine, SceneObject& canvas, MatchSummary* summary,
                                    LevelController& controller) {
-    SceneObject& holder = AddBox(engine, canvas, "Match Summary View", Span({0.0f, 0.0f}, {0.0f, 0.0f}));
-    auto& view = holder.AddComponent<MatchSummaryView>();
+    auto& view = canvas.AddComponent<MatchSummaryView>();
     view._summary = summary;
     view._levelController = &controller;
     view._dot = ui::RoundedBox({24.0f, 24.0f}, 12.0f, ui::BoxStyle::Button);
 
-    // Kept under the holder, which draws nothing, until a card opens and takes it.
-    SceneObject& block = AddBox(engine, holder, "Match Summary", panels::Stretch());
+    // Hidden until a card opens and takes it.
+    SceneObject& block = AddBox(engine, canvas, "Match Summary", panels::Stretch());
     block.SetActive(false);
     view._block = &block;
     AddTiles(engine, block, view);

@@ -226,9 +226,14 @@ void MatchSummaryView::Fill() {
             }
         }
     }
+    // The owner marks carry a margin around their shape: they are drawn larger than the dot.
+    const float markScale = shapes ? MarkScale : 1.0f;
     for (Plot* plot : {&_units, &_nodes}) {
         for (std::size_t p = 0; p < PlayerCount; ++p) {
             Line& line = plot->lines[p];
+            if (line.end != nullptr) {
+                line.end->GetRectTransform()->sizeDelta = line.endSize * markScale;
+            }
             for (engine::RectTransform* column : line.columns) {
                 if (auto* image = column->Object().GetComponent<engine::Image>()) {
                     image->color = colors[p];
@@ -242,6 +247,7 @@ void MatchSummaryView::Fill() {
     }
     for (std::size_t p = 0; p < PlayerCount; ++p) {
         if (_swatches[p] != nullptr) {
+            _swatches[p]->GetRectTransform()->sizeDelta = _swatchSize * markScale;
             _swatches[p]->color = colors[p];
             _swatches[p]->sprite = marks[p];
             _swatches[p]->Object().SetActive(_present[p]);

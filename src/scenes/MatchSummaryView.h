@@ -34,6 +34,7 @@ public:
     using SpritePtr = std::shared_ptr<const engine::Sprite>;
     static constexpr std::size_t PlayerCount = MatchSample::PlayerCount;
     static constexpr float RevealSeconds = 0.9f;
+    static constexpr float MarkScale = 1.7f;
 
     // A box placed one way on portrait screens and another on landscape ones; a picture that
     // must not be stretched out of shape gets its own sprite for each.
@@ -62,6 +63,7 @@ public:
     struct Line {
         std::vector<engine::RectTransform*> columns;
         engine::Image* end = nullptr;
+        engine::Vector2 endSize;
     };
 
     // The units graph, or the nodes graph.
@@ -89,6 +91,7 @@ public:
     engine::Text* _endTime = nullptr;
     // The legend: the player's swatch, and up to five for the computer players.
     std::array<engine::Image*, PlayerCount> _swatches{};
+    engine::Vector2 _swatchSize;
     SpritePtr _dot;
 
     // The text of a match's length: "0:42", "12:05", "1:02:03".

@@ -125,6 +125,7 @@ MatchSummaryView::Plot AddPlot(Engine& engine, SceneObject& graph, MatchSummaryV
         const float dot = (player == 0 ? 2.0f : 1.6f) * width + 6.0f;
         line.end = &AddFace(engine, group, "End", Span({1.0f, 0.0f}, {1.0f, 0.0f}, {dot, dot}), view._dot, Color::White());
         line.end->preserveAspect = true;
+        line.endSize = {dot, dot};
         line.end->Object().SetActive(false);
     }
     return result;
@@ -156,6 +157,7 @@ void AddTiles(Engine& engine, SceneObject& block, MatchSummaryView& view) {
 void AddLegend(Engine& engine, SceneObject& graph, MatchSummaryView& view) {
     SceneObject& legend = AddBox(engine, graph, "Legend", Span({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 36.0f}, {0.0f, -18.0f}));
     constexpr float Swatch = 22.0f;
+    view._swatchSize = {Swatch, Swatch};
     auto swatch = [&](std::size_t player, float x) {
         engine::Image& image = AddFace(engine, legend, "Swatch " + std::to_string(player),
                                        Pinned({0.0f, 0.5f}, {x, 0.0f}, {Swatch, Swatch}), view._dot, Color::White());

@@ -206,7 +206,7 @@ struct Builder {
                                      std::move(main.onClick), ButtonLook::Primary, main.caption));
         for (Action& action : row) {
             AddIconButton(engine, card.row, action.name, Offset({0.0f, 0.0f}, MatchSummaryView::RowSlotSize),
-                          action.icon, std::move(action.onClick), ButtonLook::Secondary, action.caption, 26);
+                          action.icon, std::move(action.onClick), ButtonLook::Secondary, action.caption, 24);
         }
         return &card.root;
     }

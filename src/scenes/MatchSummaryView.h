@@ -73,8 +73,8 @@ public:
     };
 
     static constexpr int RowSlots = 3;
-    static constexpr engine::Vector2 RowSlotSize{184.0f, 96.0f};
-    static constexpr float RowGap = 8.0f;
+    static constexpr engine::Vector2 RowSlotSize{176.0f, 96.0f};
+    static constexpr float RowGap = 6.0f;
 
     // ----- set when the scene is built
     MatchSummary* _summary = nullptr;

@@ -26,17 +26,17 @@ using ui::Palette;
 using Placed = MatchSummaryView::Placed;
 
 // The card is one column on a portrait screen and two side by side on a landscape one; both fit
-// the smallest canvas of a phone (ShortSideUnits) with a margin.
+// the smallest canvas of a phone (ShortSideUnits) with a margin, the landscape one a 4:3 screen too.
 constexpr Vector2 PortraitCard{620.0f, 940.0f};
-constexpr Vector2 LandscapeCard{1180.0f, 620.0f};
+constexpr Vector2 LandscapeCard{1100.0f, 620.0f};
 constexpr float CardRadius = 30.0f;
 // Where the left column of a landscape card has its middle, and the graph on its right.
-constexpr float LeftColumnX = -286.0f;
-constexpr float RightColumnX = 296.0f;
+constexpr float LeftColumnX = -262.0f;
+constexpr float RightColumnX = 286.0f;
 constexpr Vector2 MainButtonSize{480.0f, 96.0f};
 
 constexpr Vector2 PortraitGraph{580.0f, 420.0f};
-constexpr Vector2 LandscapeGraph{548.0f, 540.0f};
+constexpr Vector2 LandscapeGraph{500.0f, 540.0f};
 constexpr Vector2 TileSize{108.0f, 96.0f};
 constexpr Color TileFace{0.15f, 0.18f, 0.26f, 1.0f};
 constexpr Color PlotFace{0.10f, 0.12f, 0.18f, 1.0f};
@@ -133,7 +133,7 @@ MatchSummaryView::Plot AddPlot(Engine& engine, SceneObject& graph, MatchSummaryV
 
 void AddTiles(Engine& engine, SceneObject& block, MatchSummaryView& view) {
     const Placement portrait = Top({0.0f, -186.0f}, {580.0f, TileSize.y});
-    const Placement landscape = Top({LeftColumnX, -222.0f}, {568.0f, TileSize.y});
+    const Placement landscape = Top({LeftColumnX, -222.0f}, {540.0f, TileSize.y});
     SceneObject& tiles = AddBox(engine, block, "Tiles", portrait);
     view._blockBoxes.push_back(Both(tiles, portrait, landscape));
     static constexpr std::array<const char*, 5> Captions{"Time", "Nodes taken", "Nodes lost", "Units made",
@@ -197,12 +197,12 @@ MatchSummaryView& BuildSummaryView(Engine& engine, SceneObject& canvas, MatchSum
     SceneObject& graph = AddBox(engine, block, "Match Graph", portrait);
     view._blockBoxes.push_back(Both(graph, portrait, landscape));
     AddLegend(engine, graph, view);
-    view._units = AddPlot(engine, graph, view, "Units Graph", "Units", {580.0f, 220.0f}, {548.0f, 300.0f},
+    view._units = AddPlot(engine, graph, view, "Units Graph", "Units", {580.0f, 220.0f}, {500.0f, 300.0f},
                           UnitColumns, 5.0f, 3.5f, Top({0.0f, -156.0f}, {580.0f, 220.0f}),
-                          Top({0.0f, -196.0f}, {548.0f, 300.0f}));
-    view._nodes = AddPlot(engine, graph, view, "Nodes Graph", "Nodes", {580.0f, 92.0f}, {548.0f, 130.0f},
+                          Top({0.0f, -196.0f}, {500.0f, 300.0f}));
+    view._nodes = AddPlot(engine, graph, view, "Nodes Graph", "Nodes", {580.0f, 92.0f}, {500.0f, 130.0f},
                           NodeColumns, 4.0f, 3.0f, Top({0.0f, -332.0f}, {580.0f, 92.0f}),
-                          Top({0.0f, -431.0f}, {548.0f, 130.0f}));
+                          Top({0.0f, -431.0f}, {500.0f, 130.0f}));
     auto axis = [&](const char* name, float anchorX, float x, engine::TextAnchor alignment) {
         const Placement p = Pinned({anchorX, 1.0f}, {x, -404.0f}, {120.0f, 28.0f});
         const Placement l = Pinned({anchorX, 1.0f}, {x, -516.0f}, {120.0f, 28.0f});
@@ -248,15 +248,15 @@ EndCard AddEndCard(Engine& engine, SceneObject& canvas, MatchSummaryView& view, 
     const Placement titlePortrait = Top({0.0f, -56.0f}, {560.0f, 64.0f});
     engine::Text& heading = panels::AddLabel(engine, modal.card, "Title", titlePortrait, title, 46);
     heading.color = titleColor;
-    host.boxes.push_back(Both(heading.Object(), titlePortrait, Top({LeftColumnX, -80.0f}, {560.0f, 64.0f})));
+    host.boxes.push_back(Both(heading.Object(), titlePortrait, Top({LeftColumnX, -80.0f}, {520.0f, 64.0f})));
     const Placement linePortrait = Top({0.0f, -106.0f}, {560.0f, 40.0f});
     engine::Text& subtitle = panels::AddLabel(engine, modal.card, "Subtitle", linePortrait, line, 28);
     subtitle.color = Palette::MutedText;
-    host.boxes.push_back(Both(subtitle.Object(), linePortrait, Top({LeftColumnX, -130.0f}, {560.0f, 40.0f})));
+    host.boxes.push_back(Both(subtitle.Object(), linePortrait, Top({LeftColumnX, -130.0f}, {520.0f, 40.0f})));
 
     const Placement rowPortrait = Top({0.0f, -852.0f}, {580.0f, MatchSummaryView::RowSlotSize.y});
     SceneObject& row = panels::AddGroup(engine, modal.card, "Button Row", rowPortrait);
-    host.boxes.push_back(Both(row, rowPortrait, Top({LeftColumnX, -510.0f}, {568.0f, MatchSummaryView::RowSlotSize.y})));
+    host.boxes.push_back(Both(row, rowPortrait, Top({LeftColumnX, -510.0f}, {540.0f, MatchSummaryView::RowSlotSize.y})));
     host.row = row.GetComponent<engine::RectTransform>();
     view._hosts.push_back(std::move(host));
     return {modal.root, modal.card, row, view};

@@ -18,9 +18,12 @@
 #include "services/local/LocalGameService.h"
 #include "services/network/NetworkGameService.h"
 #include "measure/MatchRecorder.h"
+#include "measure/SummaryJson.h"
 
 #include <cmath>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace tarvelle::app {
 
@@ -97,6 +100,28 @@ ordered_json ShownWidgets(engine::Engine& engine) {
         });
     }
     return widgets;
+}
+
+// The summary's parts on the open end card, and the card itself, with their rectangles as for
+// widgets: a script checks that they are on screen and clear of the card's buttons.
+ordered_json SummaryBoxes(engine::Engine& engine) {
+    static const std::set<std::string> Parts{
+        "Win Panel Card", "Fail Panel Card", "SummaryTime", "SummaryNodesTaken", "SummaryNodesLost",
+        "SummaryUnitsProduced", "SummaryUnitsLost", "Legend", "Units Graph", "Nodes Graph", "Start Time",
+        "End Time"};
+    ordered_json boxes = ordered_json::array();
+    std::vector<engine::Canvas*> canvases;
+    engine::Canvas::CollectActive(engine, canvases);
+    for (const engine::Canvas* canvas : canvases) {
+        canvas->VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect& rect) {
+            if (Parts.contains(object.name)) {
+                boxes.push_back(
+                    {{"name", object.name},
+                     {"rect", {Rounded(rect.x), Rounded(rect.y), Rounded(rect.width), Rounded(rect.height)}}});
+            }
+        });
+    }
+    return boxes;
 }
 
 // The game service as a script sees it: which one, the signed-in player and what the leaderboard
@@ -186,6 +211,8 @@ ordered_json GameReport(engine::Engine& engine, long long frames) {
     }
     report["musicPitch"] = std::move(pitch);
     report["service"] = ServiceJson();
+    report["summary"] = sim::SummaryJson(engine);
+    report["summaryBoxes"] = SummaryBoxes(engine);
     report["frames"] = frames;
     return report;
 }

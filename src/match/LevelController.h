@@ -8,6 +8,7 @@
 #include "levels/LevelData.h"
 #include "match/LevelControllerBase.h"
 #include "match/LevelGraph.h"
+#include "match/MatchObservers.h"
 #include "match/PlayerColor.h"
 
 #include <cstdint>
@@ -102,9 +103,13 @@ public:
     void PlayFirstLevel() override;
     void PlayLastLevel() override;
 
-    // ----- watching a match (simulations and tests); none in a normal game
-    void SetObserver(MatchObserver* observer) { _observer = observer; }
-    [[nodiscard]] MatchObserver* Observer() const { return _observer; }
+    // ----- watching a match: the game's match summary, and the one observer a simulation or a
+    // test sets
+    void SetObserver(MatchObserver* observer) { _observers.SetPrimary(observer); }
+    void AddObserver(MatchObserver& observer) { _observers.Add(observer); }
+    void RemoveObserver(MatchObserver& observer) { _observers.Remove(observer); }
+    // All of them at once; null while there is none.
+    [[nodiscard]] MatchObserver* Observer() const { return _observers.Empty() ? nullptr : &_observers; }
     [[nodiscard]] std::uint64_t NextUnitSerial() { return ++_unitSerial; }
     [[nodiscard]] engine::SceneObject* TutorialObject() const { return _tutorialGo.Get(); }
 
@@ -140,7 +145,7 @@ private:
     engine::Handle<engine::SceneObject> _tutorialGo;
     bool _shouldSlowDown = false;
     float _minGameSpeed = MinGameSpeedAfterLoss;
-    MatchObserver* _observer = nullptr;
+    mutable MatchObservers _observers;
     std::uint64_t _unitSerial = 0;
     std::vector<engine::EventConnection> _nodeConnections;
     std::optional<std::int32_t> _preparingLevel;

@@ -236,7 +236,7 @@ constexpr std::pair<const char*, ScenarioActionKind> ActionNames[] = {
     {"restart", ScenarioActionKind::Restart},     {"next", ScenarioActionKind::Next},
     {"previous", ScenarioActionKind::Previous},   {"first", ScenarioActionKind::First},
     {"last", ScenarioActionKind::Last},           {"skip", ScenarioActionKind::Skip},
-    {"gameSpeed", ScenarioActionKind::GameSpeed},
+    {"gameSpeed", ScenarioActionKind::GameSpeed}, {"start", ScenarioActionKind::Start},
 };
 
 void ReadActions(const json& value, Scenario& scenario) {

@@ -46,7 +46,7 @@ struct ScenarioOrder {
     std::optional<std::int32_t> Target;
 };
 
-enum class ScenarioActionKind { Pause, Continue, Restart, Next, Previous, First, Last, Skip, GameSpeed };
+enum class ScenarioActionKind { Pause, Continue, Restart, Next, Previous, First, Last, Skip, GameSpeed, Start };
 
 struct ScenarioAction {
     double At = 0.0;

@@ -1,5 +1,6 @@
 #include "measure/ScenarioRunner.h"
 
+#include "measure/SummaryJson.h"
 #include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -152,6 +153,10 @@ void ApplyAction(const ScenarioAction& action, LevelController& controller) {
         break;
     case ScenarioActionKind::GameSpeed:
         GameManager::Require().SetGameSpeed(action.Value);
+        break;
+    case ScenarioActionKind::Start:
+        // The start control, for a scenario that opens on the level's screen ("start": false).
+        controller.PlayLevel();
         break;
     }
 }
@@ -337,6 +342,7 @@ ordered_json ScenarioMatch::Report() {
     if (_scenario.Attempts > 1) {
         report["attempts"] = std::move(_attempts);
     }
+    report["summary"] = SummaryJson(*_engine);
     report["events"] = std::move(_recorder->Events());
     return report;
 }

@@ -14,15 +14,18 @@
 #include "menus/GameMenuController.h"
 #include "menus/MobileFps.h"
 #include "menus/PreparingLevelIndicator.h"
+#include "scenes/MatchSummaryView.h"
 #include "scenes/OptionsPanel.h"
 #include "scenes/OrientationLayout.h"
 #include "scenes/PanelKit.h"
 #include "scenes/SceneSounds.h"
 #include "scenes/SkipAndRatePanels.h"
+#include "scenes/SummaryCard.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvelle {
 
@@ -87,6 +90,9 @@ struct Builder {
     GameMenuController& menu;
     SceneObject& canvas;
     OrientationLayout& layout;
+    LevelController& controller;
+    MatchSummary* matchSummary = nullptr;
+    MatchSummaryView* summaryView = nullptr;
 
     void InitPanel() {
         SceneObject& panel = panels::AddGroup(engine, canvas, "Init Panel", panels::Stretch());
@@ -214,34 +220,34 @@ struct Builder {
         std::function<void()> onClick;
     };
 
-    // An end-of-match card: a title and a line, one big action and two smaller ones below it.
+    // An end-of-match card: a title and a line, the summary of the match, one big action and a
+    // row of smaller ones below it (with room for a third).
     SceneObject* EndPanel(const std::string& name, const std::string& title, engine::Color titleColor,
-                          const std::string& line, Action main, Action left, Action right) {
-        Modal modal = AddModal(engine, canvas, name, {560.0f, 400.0f}, title, titleColor);
-        AddLabel(engine, *modal.card, "Subtitle", Pinned({0.5f, 1.0f}, {0.0f, -116.0f}, {480.0f, 40.0f}),
-                 line, 30)
-            .color = Palette::MutedText;
-        AddIconButton(engine, *modal.card, main.name, Offset({0.0f, -12.0f}, Wide), main.icon,
-                      std::move(main.onClick), ButtonLook::Primary, main.caption);
-        AddIconButton(engine, *modal.card, left.name, Offset({-124.0f, -124.0f}, Half), left.icon,
-                      std::move(left.onClick), ButtonLook::Secondary, left.caption);
-        AddIconButton(engine, *modal.card, right.name, Offset({124.0f, -124.0f}, Half), right.icon,
-                      std::move(right.onClick), ButtonLook::Secondary, right.caption);
-        return modal.root;
+                          const std::string& line, Action main, std::vector<Action> row) {
+        const summary::EndCard card =
+            summary::AddEndCard(engine, canvas, *summaryView, name, title, titleColor, line);
+        card.PlaceMain(AddIconButton(engine, card.card, main.name, Offset({0.0f, 0.0f}, Wide), main.icon,
+                                     std::move(main.onClick), ButtonLook::Primary, main.caption));
+        for (Action& action : row) {
+            AddIconButton(engine, card.row, action.name, Offset({0.0f, 0.0f}, MatchSummaryView::RowSlotSize),
+                          action.icon, std::move(action.onClick), ButtonLook::Secondary, action.caption, 24);
+        }
+        return &card.root;
     }
 
     void EndPanels() {
         GameMenuController* m = &menu;
+        summaryView = &summary::BuildSummaryView(engine, canvas, matchSummary, controller);
         menu._finishWinPanel =
             EndPanel("Win Panel", "Victory!", Palette::Accent, "Level cleared",
                      {"WinNextLevelButton", Icon::Next, "Next level", [m] { m->PlayNexLevelAfterWin(); }},
-                     {"WinRestartButton", Icon::Restart, "Replay", [m] { m->RestartLevel(); }},
-                     {"WinBackToMenuButton", Icon::Home, "Menu", [m] { m->BackToMenu(); }});
+                     {{"WinRestartButton", Icon::Restart, "Replay", [m] { m->RestartLevel(); }},
+                      {"WinBackToMenuButton", Icon::Home, "Menu", [m] { m->BackToMenu(); }}});
         menu._finishFailPanel =
             EndPanel("Fail Panel", "Defeated", Palette::Warning, "Every node was lost",
                      {"FailRestartButton", Icon::Restart, "Try again", [m] { m->RestartLevel(); }},
-                     {"FailSkipLevelButton", Icon::Skip, "Skip", [m] { m->ShowSkipLevelPanel(); }},
-                     {"FailBackToMenuButton", Icon::Home, "Menu", [m] { m->BackToMenu(); }});
+                     {{"FailSkipLevelButton", Icon::Skip, "Skip", [m] { m->ShowSkipLevelPanel(); }},
+                      {"FailBackToMenuButton", Icon::Home, "Menu", [m] { m->BackToMenu(); }}});
     }
 
     void QuitAndNetwork() {
@@ -272,7 +278,7 @@ struct Builder {
 } // namespace
 
 GameMenuController& BuildGameMenu(Engine& engine, LevelController& controller, AIDifficultyManager& aiManager,
-                                  const std::shared_ptr<engine::AudioMixer>& mixer) {
+                                  const std::shared_ptr<engine::AudioMixer>& mixer, MatchSummary* summary) {
     SceneObject& canvas = panels::AddCanvas(engine, "Menu Canvas", nullptr, MenuSortingOrder);
     auto& click = canvas.AddComponent<engine::AudioSource>();
     click.clip = SceneSounds::Get().Click;
@@ -285,7 +291,7 @@ GameMenuController& BuildGameMenu(Engine& engine, LevelController& controller, A
     menu._buttonClickSound = &click;
 
     // Later siblings draw over earlier ones: the modal screens come after what they cover.
-    Builder builder{engine, menu, canvas, canvas.AddComponent<OrientationLayout>()};
+    Builder builder{engine, menu, canvas, canvas.AddComponent<OrientationLayout>(), controller, summary};
     builder.IngameGui();
     builder.InitPanel();
     builder.PausePanel();

@@ -16,13 +16,15 @@ namespace tarvelle {
 class AIDifficultyManager;
 class GameMenuController;
 class LevelController;
+class MatchSummary;
 class MobileFps;
 
 // The menu canvas with every panel and the controller on it; its click sound plays through the
-// mixer's "Effects" group.
+// mixer's "Effects" group. The end cards show the summary's story of the match, if there is one.
 GameMenuController& BuildGameMenu(engine::Engine& engine, LevelController& controller,
                                   AIDifficultyManager& aiManager,
-                                  const std::shared_ptr<engine::AudioMixer>& mixer);
+                                  const std::shared_ptr<engine::AudioMixer>& mixer,
+                                  MatchSummary* summary = nullptr);
 
 // The frames-per-second counter, drawn in the top left corner of the screen.
 MobileFps& BuildFpsCounter(engine::Engine& engine);

@@ -5,6 +5,7 @@
 #include "levels/LevelBuilder.h"
 #include "levels/LevelGeneratorParams.h"
 #include "match/LevelController.h"
+#include "match/MatchSummary.h"
 #include "match/SceneObjectPool.h"
 #include "menus/ColorSelector.h"
 #include "presentation/NodeNumbers.h"
@@ -87,6 +88,10 @@ void BuildMatchController(Engine& engine, SceneReferences& refs) {
     controller._victory = SceneSounds::Get().Victory;
     controller._fail = SceneSounds::Get().Fail;
     refs.levelController.Set(controller);
+    // After the controller: it listens to the match from the controller's first state on.
+    auto& summary = engine.CreateObject("Match Summary").AddComponent<MatchSummary>();
+    summary._levelController = &controller;
+    refs.matchSummary.Set(summary);
 }
 
 } // namespace tarvelle

@@ -11,7 +11,8 @@ namespace tarvelle {
 void BuildMenus(engine::Engine& engine, SceneReferences& refs, const GameSceneOptions& options) {
     engine.CreateObject("UI System").AddComponent<engine::UiSystem>();
     GameMenuController& menu =
-        BuildGameMenu(engine, refs.levelController.Get(), refs.aiManager.Get(), refs.mixer);
+        BuildGameMenu(engine, refs.levelController.Get(), refs.aiManager.Get(), refs.mixer,
+                      &refs.matchSummary.Get());
     BuildSelectorPanels(engine, menu, refs);
     if (options.showFps) {
         BuildFpsCounter(engine);

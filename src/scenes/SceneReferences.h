@@ -28,6 +28,7 @@ class InputController;
 class LevelBuilder;
 class LevelController;
 class LevelGeneratorParams;
+class MatchSummary;
 class PlayGamesScript;
 class PlayerController;
 class SceneObjectPool;
@@ -115,6 +116,7 @@ public:
     SceneRef<LevelBuilder> levelBuilder{this, "level builder"};
     SceneRef<LevelController> levelController{this, "match controller"};
     SceneRef<engine::AudioSource> levelControllerAudio{this, "match controller's audio source"};
+    SceneRef<MatchSummary> matchSummary{this, "match summary"};
 
     // ----- input and menus
     SceneRef<InputController> inputController{this, "simple input"};

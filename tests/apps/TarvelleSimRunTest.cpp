@@ -126,8 +126,22 @@ std::set<std::string> ExpectReportShape(const json& report) {
                    {"timeScale", Kind::Number},
                    {"unlockedMaxLevel", Kind::Int},
                    {"nodes", Kind::Array},
+                   {"summary", Kind::Object},
                    {"events", Kind::Array}},
                   "report");
+    ExpectMembers(report.value("summary", json::object()),
+                  {{"running", Kind::Bool},
+                   {"finished", Kind::Bool},
+                   {"realSeconds", Kind::Number},
+                   {"gameSeconds", Kind::Number},
+                   {"nodesTaken", Kind::Int},
+                   {"nodesLost", Kind::Int},
+                   {"unitsProduced", Kind::Int},
+                   {"unitsLost", Kind::Int},
+                   {"sampleSpacing", Kind::Number},
+                   {"sampleSeconds", Kind::Array},
+                   {"players", Kind::Array}},
+                  "summary");
     const std::set<std::string> states{"Init", "Started", "Paused", "Ended", "AdPause"};
     const std::set<std::string> reasons{"Fail", "Win"};
     std::set<std::string> seen;

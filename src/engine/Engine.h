@@ -180,8 +180,14 @@ public:
     [[nodiscard]] const Time& GetTime() const {
         return _time;
     }
+    // The match's source: every draw that can change how a match plays.
     [[nodiscard]] Random& GetRandom() {
         return _random;
+    }
+    // What is only drawn (particles, decorations, bobbing, backgrounds) draws from here, so that
+    // a run that draws nothing, or draws more, plays the same match for a seed.
+    [[nodiscard]] Random& GetDecorativeRandom() {
+        return _decorativeRandom;
     }
     [[nodiscard]] Settings& GetSettings() {
         return *_settings;
@@ -275,6 +281,7 @@ private:
     ObjectRegistry _registry;
     Time _time;
     Random _random;
+    Random _decorativeRandom;
     std::unique_ptr<Settings> _settings;
     Resources _resources;
     Input _input;

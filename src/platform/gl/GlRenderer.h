@@ -5,6 +5,7 @@
 
 #include "engine/EngineFwd.h"
 #include "engine/FrameRenderer.h"
+#include "platform/gl/AtlasTexture.h"
 #include "platform/gl/FrameBuilder.h"
 #include "platform/gl/RenderAssets.h"
 
@@ -39,13 +40,12 @@ public:
     bool WritePng(const std::filesystem::path& file) const;
 
 private:
-    void UploadAtlas();
-
+    // Made before the assets, which write their images into it as they place them.
+    AtlasTexture _atlasTexture;
     RenderAssets _assets;
     FrameBuilder _builder;
     FrameStats _stats;
     unsigned _program = 0;
-    unsigned _texture = 0;
     unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;
     std::size_t _vertexCapacity = 0; // bytes

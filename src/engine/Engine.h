@@ -238,6 +238,7 @@ private:
     void Disable(Component& component);
     void FlushAssembly();
     void RunStartPhase();
+    void RefreshUpdateLists();
     void ProcessDestruction();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
@@ -299,6 +300,12 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components; // creation order; null where one was destroyed
+    // The components with an Update (a LateUpdate) of their own, in creation order; remade from
+    // _components at the start of a frame's phase after components came, went or turned out to
+    // have none.
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _lateUpdaters;
+    bool _updateListsDirty = true;
     bool _componentsHaveHoles = false;
     bool _haveDying = false;
     bool _inFrame = false;

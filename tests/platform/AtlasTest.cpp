@@ -181,3 +181,43 @@ TEST(TextureAtlasTest, AFullAtlasGivesTheRoomOfATextureNoOneHoldsAnyMoreToANewOn
 
 } // namespace
 } // namespace tarvelle::platform
+
+namespace tarvelle::platform {
+namespace {
+
+// Menus keep their pictures for good, so a long session can fill the atlas with pictures still
+// held: the room of one no frame has drawn since the last began is taken, and it is painted again
+// when it is drawn later.
+TEST(TextureAtlasTest, AFullAtlasTakesTheRoomOfAHeldPictureNotDrawnThisFrame) {
+    engine::ScopedLogCapture log;
+    UploadedImage gpu(64);
+    TextureAtlas atlas(64, gpu.Uploader());
+    int paints = 0;
+    auto picture = [&paints](Color32 colour) {
+        return engine::Texture::Deferred(40, 40, colour, [&paints](engine::Texture&) { ++paints; });
+    };
+    const auto menu = picture({255, 0, 0, 255});
+    const auto match = picture({0, 255, 0, 255});
+    atlas.BeginFrame();
+    const AtlasRegion menuRoom = atlas.RegionOf(menu);
+    EXPECT_EQ(&atlas.RegionOf(match), &atlas.White()) << "the menu's picture is drawn in this very frame";
+
+    atlas.BeginFrame();
+    const AtlasRegion matchRoom = atlas.RegionOf(match);
+    EXPECT_EQ(matchRoom.u0, menuRoom.u0);
+    EXPECT_EQ(matchRoom.v0, menuRoom.v0);
+    EXPECT_EQ(gpu.At(static_cast<int>(matchRoom.u0 * 64.0f), static_cast<int>(matchRoom.v0 * 64.0f)),
+              (Color32{0, 255, 0, 255}));
+    EXPECT_FALSE(menu->HoldsPixels()) << "the atlas keeps no picture";
+
+    atlas.BeginFrame();
+    const AtlasRegion again = atlas.RegionOf(menu);
+    EXPECT_EQ(again.u0, menuRoom.u0) << "drawn again, it takes the room back";
+    EXPECT_EQ(gpu.At(static_cast<int>(again.u0 * 64.0f), static_cast<int>(again.v0 * 64.0f)),
+              (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(paints, 3) << "painted each time it was placed, never kept";
+    EXPECT_EQ(log.Lines().size(), 1u) << "only the first refusal says the atlas is full";
+}
+
+} // namespace
+} // namespace tarvelle::platform

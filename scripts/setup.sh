@@ -12,7 +12,7 @@ packages=(
   libbox2d-dev
   libcpp-httplib-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libglx-mesa0 libgl1-mesa-dri libopenal-dev libstb-dev fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth time
   libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev postgresql postgresql-client
 )
 if [ "${1:-}" = "--web" ]; then

@@ -43,8 +43,9 @@ protected:
     virtual void Awake() {}
     // Once, before its first Update.
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Every frame. A component that does not override these is called once and then passed over.
+    virtual void Update() { _passUpdate = true; }
+    virtual void LateUpdate() { _passLateUpdate = true; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     // When it is destroyed, at the end of the frame that asked for it.
@@ -64,6 +65,9 @@ private:
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
+    // The component has no Update (or LateUpdate) of its own: the frame skips it.
+    bool _passUpdate = false;
+    bool _passLateUpdate = false;
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not
     bool _queuedForStart = false;
     bool _destroyRequested = false;

@@ -11,6 +11,8 @@ namespace tarvelle::engine {
 namespace {
 
 thread_local Engine* t_current = nullptr;
+// Mixed into the seed of the decorative source, so its draws are not the match's own.
+constexpr std::uint64_t DecorativeSeedMix = 0x9E3779B97F4A7C15ULL;
 thread_local std::vector<Engine*> t_live; // engines alive on this thread, oldest first
 
 } // namespace
@@ -18,7 +20,8 @@ thread_local std::vector<Engine*> t_live; // engines alive on this thread, oldes
 // ----- construction and the current engine
 
 Engine::Engine(EngineConfig config)
-    : _dataFolder(std::move(config.dataFolder)), _random(config.seed), _screen(config.screen),
+    : _dataFolder(std::move(config.dataFolder)), _random(config.seed),
+      _decorativeRandom(config.seed ^ DecorativeSeedMix), _screen(config.screen),
       _platform(std::make_unique<Platform>()), _validateEachFrame(config.validateEachFrame) {
     _writer = std::make_unique<FileWriter>(config.writeFilesInBackground ? FileWriter::Mode::Background
                                                                          : FileWriter::Mode::AtOnce);

@@ -181,8 +181,14 @@ public:
     [[nodiscard]] const Time& GetTime() const {
         return _time;
     }
+    // The match's source: every draw that can change how a match plays.
     [[nodiscard]] Random& GetRandom() {
         return _random;
+    }
+    // What is only drawn (particles, decorations, bobbing, backgrounds) draws from here, so that
+    // a run that draws nothing, or draws more, plays the same match for a seed.
+    [[nodiscard]] Random& GetDecorativeRandom() {
+        return _decorativeRandom;
     }
     [[nodiscard]] Settings& GetSettings() {
         return *_settings;
@@ -238,6 +244,7 @@ private:
     void Disable(Component& component);
     void FlushAssembly();
     void RunStartPhase();
+    void RefreshUpdateLists();
     void ProcessDestruction();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
@@ -282,6 +289,7 @@ private:
     ObjectRegistry _registry;
     Time _time;
     Random _random;
+    Random _decorativeRandom;
     std::unique_ptr<FileWriter> _writer;
     std::unique_ptr<Settings> _settings;
     Resources _resources;
@@ -300,6 +308,12 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components; // creation order; null where one was destroyed
+    // The components with an Update (a LateUpdate) of their own, in creation order; remade from
+    // _components at the start of a frame's phase after components came, went or turned out to
+    // have none.
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _lateUpdaters;
+    bool _updateListsDirty = true;
     bool _componentsHaveHoles = false;
     bool _haveDying = false;
     bool _inFrame = false;

@@ -95,6 +95,7 @@ void Engine::DestroyComponentNow(Component& component) {
     _registry.Unregister(component._id);
     _components[component._engineIndex] = nullptr;
     _componentsHaveHoles = true;
+    _updateListsDirty = true;
     auto& owned = component._object->_components;
     std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
 }
@@ -133,6 +134,7 @@ void Engine::DestroyNow(SceneObject& root) {
         _registry.Unregister(o->_id);
     }
     _componentsHaveHoles = true;
+    _updateListsDirty = true;
     _haveDying = true;
 }
 

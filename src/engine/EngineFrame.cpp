@@ -23,16 +23,23 @@ void Engine::Step(float realSeconds) {
         _time.Advance(realSeconds);
         _physics.Step();
         RunStartPhase();
-        ForEachLiveComponent([](Component& c) {
-            if (c._started) {
+        // Components that turn out to have no Update of their own are left out from the next frame.
+        RefreshUpdateLists();
+        for (std::size_t i = 0, count = _updaters.size(); i < count; ++i) {
+            Component& c = *_updaters[i];
+            if (c._started && c._enabledCalled && !c._destroyRequested) {
                 c.Update();
+                _updateListsDirty |= c._passUpdate;
             }
-        });
-        ForEachLiveComponent([](Component& c) {
-            if (c._started) {
+        }
+        RefreshUpdateLists();
+        for (std::size_t i = 0, count = _lateUpdaters.size(); i < count; ++i) {
+            Component& c = *_lateUpdaters[i];
+            if (c._started && c._enabledCalled && !c._destroyRequested) {
                 c.LateUpdate();
+                _updateListsDirty |= c._passLateUpdate;
             }
-        });
+        }
         _routines.Run(_time.GameTime(), _time.FrameCount());
         ProcessDestruction();
         ProcessSceneLoad();
@@ -58,6 +65,26 @@ void Engine::RunStartPhase() {
         }
     }
     _startScratch.clear();
+}
+
+void Engine::RefreshUpdateLists() {
+    if (!_updateListsDirty) {
+        return;
+    }
+    _updaters.clear();
+    _lateUpdaters.clear();
+    for (Component* c : _components) {
+        if (c == nullptr) {
+            continue;
+        }
+        if (!c->_passUpdate) {
+            _updaters.push_back(c);
+        }
+        if (!c->_passLateUpdate) {
+            _lateUpdaters.push_back(c);
+        }
+    }
+    _updateListsDirty = false;
 }
 
 void Engine::RequireOutsideFrame(const char* operation) const {

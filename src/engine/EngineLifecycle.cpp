@@ -8,6 +8,7 @@ void Engine::Register(Component& component) {
     component._registry = &_registry;
     component._engineIndex = _components.size();
     _components.push_back(&component);
+    _updateListsDirty = true;
 }
 
 void Engine::Awaken(Component& component) {

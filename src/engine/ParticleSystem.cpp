@@ -18,7 +18,7 @@ Color Multiply(Color a, Color b) {
 } // namespace
 
 void ParticleSystem::Awake() {
-    const int seed = GetEngine().GetRandom().Range(0, std::numeric_limits<int>::max());
+    const int seed = GetEngine().GetDecorativeRandom().Range(0, std::numeric_limits<int>::max());
     _random.Seed(static_cast<std::uint64_t>(seed));
     Reserve();
 }

@@ -108,8 +108,8 @@ private:
     float _time = 0.0f;
     float _emissionCredit = 0.0f; // fraction of a particle owed by the emission rate
     std::vector<Particle> _particles;
-    // Its own stream, seeded from the engine's: effects consume many draws, and how many depends on
-    // frame timing and art settings, which must not shift the draws the game itself makes.
+    // Its own stream, seeded from the engine's decorative one: effects consume many draws, and how
+    // many depends on frame timing and art settings, which must not shift other effects' draws.
     Random _random;
 };
 

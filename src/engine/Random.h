@@ -1,4 +1,5 @@
-// The one random source of the game: every draw of a match, a generated level or a decoration.
+// The game's random sources: the engine holds one for the match (and generated levels) and one
+// for what is only drawn.
 #pragma once
 
 #include "engine/Math.h"

@@ -34,12 +34,66 @@ Texture::Texture(int width, int height, std::vector<Color32> pixels)
     }
 }
 
+Texture::Texture(int width, int height, Deferral deferral)
+    : _width(CheckedSide(width, "width")), _height(CheckedSide(height, "height")), _clear(deferral.clear),
+      _painter(std::move(deferral.paint)), _sampler(std::move(deferral.sample)), _held(false) {
+    if (!_painter) {
+        throw std::invalid_argument("A deferred texture needs a painter.");
+    }
+}
+
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, Color32 clear, Painter paint, Sampler sample) {
+    return std::make_shared<Texture>(width, height, Deferral{clear, std::move(paint), std::move(sample)});
+}
+
+std::vector<Color32> Texture::Paint() const {
+    Texture canvas(_width, _height, _clear);
+    _painter(canvas);
+    s_paintedPixels += canvas._pixels.size();
+    return std::move(canvas._pixels);
+}
+
+void Texture::Hold() const {
+    if (_held.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::lock_guard lock(_mutex);
+    if (!_held.load(std::memory_order_relaxed)) {
+        _pixels = Paint();
+        _held.store(true, std::memory_order_release);
+    }
+}
+
+std::span<const Color32> Texture::Pixels() const {
+    Hold();
+    return _pixels;
+}
+
+void Texture::UsePixels(const std::function<void(std::span<const Color32>)>& use) const {
+    if (_held.load(std::memory_order_acquire)) {
+        use(_pixels);
+        return;
+    }
+    const std::vector<Color32> painted = Paint();
+    use(painted);
+}
+
+bool Texture::HoldsPixels() const {
+    return _held.load(std::memory_order_acquire);
+}
+
 std::size_t Texture::IndexOf(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x);
 }
 
 Color32 Texture::GetPixel32(int x, int y) const {
-    return _pixels[IndexOf(std::clamp(x, 0, _width - 1), std::clamp(y, 0, _height - 1))];
+    const int cx = std::clamp(x, 0, _width - 1);
+    const int cy = std::clamp(y, 0, _height - 1);
+    if (!_held.load(std::memory_order_acquire) && _sampler) {
+        return _sampler(cx, cy);
+    }
+    Hold();
+    return _pixels[IndexOf(cx, cy)];
 }
 
 Color Texture::GetPixelBilinear(float u, float v) const {
@@ -66,10 +120,12 @@ void Texture::SetPixel(int x, int y, Color32 color) {
                                 ") is outside the " + std::to_string(_width) + " x " +
                                 std::to_string(_height) + " texture '" + name + "'.");
     }
+    Hold();
     _pixels[IndexOf(x, y)] = color;
 }
 
 void Texture::Fill(Color32 color) {
+    Hold();
     std::fill(_pixels.begin(), _pixels.end(), color);
 }
 

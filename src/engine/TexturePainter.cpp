@@ -153,24 +153,24 @@ void TexturePainter::VerticalGradient(Color32 bottom, Color32 top) {
 }
 
 std::shared_ptr<Texture> TexturePainter::Disc(int size) {
-    auto texture = std::make_shared<Texture>(size, size, Color32{255, 255, 255, 0});
-    const float half = static_cast<float>(size) * 0.5f;
-    TexturePainter(*texture).FillCircle({half, half}, half, {255, 255, 255, 255});
-    return texture;
+    return Texture::Deferred(size, size, {255, 255, 255, 0}, [size](Texture& texture) {
+        const float half = static_cast<float>(size) * 0.5f;
+        TexturePainter(texture).FillCircle({half, half}, half, {255, 255, 255, 255});
+    });
 }
 
 std::shared_ptr<Texture> TexturePainter::Ring(int size, float thickness) {
-    auto texture = std::make_shared<Texture>(size, size, Color32{255, 255, 255, 0});
-    const float half = static_cast<float>(size) * 0.5f;
-    TexturePainter(*texture).FillRing({half, half}, half, half - thickness, {255, 255, 255, 255});
-    return texture;
+    return Texture::Deferred(size, size, {255, 255, 255, 0}, [size, thickness](Texture& texture) {
+        const float half = static_cast<float>(size) * 0.5f;
+        TexturePainter(texture).FillRing({half, half}, half, half - thickness, {255, 255, 255, 255});
+    });
 }
 
 std::shared_ptr<Texture> TexturePainter::Glow(int size, float falloff) {
-    auto texture = std::make_shared<Texture>(size, size, Color32{255, 255, 255, 0});
-    const float half = static_cast<float>(size) * 0.5f;
-    TexturePainter(*texture).FillGlow({half, half}, half, falloff, {255, 255, 255, 255});
-    return texture;
+    return Texture::Deferred(size, size, {255, 255, 255, 0}, [size, falloff](Texture& texture) {
+        const float half = static_cast<float>(size) * 0.5f;
+        TexturePainter(texture).FillGlow({half, half}, half, falloff, {255, 255, 255, 255});
+    });
 }
 
 } // namespace tarvelle::engine

@@ -32,6 +32,7 @@ public:
     void VerticalGradient(Color32 bottom, Color32 top);
 
     // A white disc filling a square texture of the given side: tint it with the renderer's colour.
+    // These are deferred: painted when their pixels are first needed.
     [[nodiscard]] static std::shared_ptr<Texture> Disc(int size);
     [[nodiscard]] static std::shared_ptr<Texture> Ring(int size, float thickness);
     [[nodiscard]] static std::shared_ptr<Texture> Glow(int size, float falloff);

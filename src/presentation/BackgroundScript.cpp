@@ -29,14 +29,14 @@ void BackgroundScript::Start() {
 
 void BackgroundScript::ChooseBackground() {
     if (!_backgrounds.empty()) {
-        const int i = GetEngine().GetRandom().Range(0, static_cast<int>(_backgrounds.size()));
+        const int i = GetEngine().GetDecorativeRandom().Range(0, static_cast<int>(_backgrounds.size()));
         _sprite->sprite = _backgrounds[static_cast<std::size_t>(i)];
     }
 }
 
 void BackgroundScript::ChooseTint() {
     if (!_colors.empty()) {
-        const int i = GetEngine().GetRandom().Range(0, static_cast<int>(_colors.size()));
+        const int i = GetEngine().GetDecorativeRandom().Range(0, static_cast<int>(_colors.size()));
         _sprite->color = _colors[static_cast<std::size_t>(i)];
     }
 }

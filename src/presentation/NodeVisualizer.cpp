@@ -470,7 +470,7 @@ void NodeVisualizer::ShowWinEffect() {
     if (_nodeController->Player() == nullptr || _winRoutine.IsSet()) {
         return;
     }
-    const float delay = GetEngine().GetRandom().Range(WinDelayMin, WinDelayMax);
+    const float delay = GetEngine().GetDecorativeRandom().Range(WinDelayMin, WinDelayMax);
     _winRoutine = WaitThen(delay, [this] {
         _winRoutine = {};
         if (_levelWinParticles != nullptr) {

@@ -6,7 +6,7 @@
 namespace tarvelle {
 
 void SizeRandomizer::Start() {
-    const float s = GetEngine().GetRandom().Range(MinScale, MaxScale);
+    const float s = GetEngine().GetDecorativeRandom().Range(MinScale, MaxScale);
     Object().SetLocalScale({s, s, s});
 }
 

@@ -12,7 +12,7 @@ namespace tarvelle {
 void WaterAnimation::Start() {
     _levelController = LevelController::Instance();
     _startPosition = Object().Position();
-    engine::Random& random = GetEngine().GetRandom();
+    engine::Random& random = GetEngine().GetDecorativeRandom();
     _startTimeOffset = random.Range(0.0f, 10.0f);
     _amplitude = random.Range(_amplitudeMin, _amplitudeMax);
     _frequency = random.Range(_frequencyMin, _frequencyMax);

@@ -28,19 +28,19 @@ std::shared_ptr<const engine::Material> SoftLineMaterial() {
     static const std::shared_ptr<const engine::Material> material = [] {
         constexpr int Width = 4;
         constexpr int Height = 32;
-        auto texture = std::make_shared<engine::Texture>(Width, Height);
-        texture->name = "Soft Line";
-        for (int y = 0; y < Height; ++y) {
-            // 0 on the centre row, 1 at the edges.
-            const float fromCentre =
-                std::abs((static_cast<float>(y) + 0.5f) / static_cast<float>(Height) * 2.0f - 1.0f);
-            const float edge = std::clamp((1.0f - fromCentre) / 0.45f, 0.0f, 1.0f);
-            const float alpha = edge * edge * (3.0f - 2.0f * edge);
-            for (int x = 0; x < Width; ++x) {
-                texture->SetPixel(x, y,
-                                  {255, 255, 255, static_cast<std::uint8_t>(std::lround(alpha * 255.0f))});
+        auto texture = engine::Texture::Deferred(Width, Height, {0, 0, 0, 0}, [](engine::Texture& t) {
+            for (int y = 0; y < Height; ++y) {
+                // 0 on the centre row, 1 at the edges.
+                const float fromCentre =
+                    std::abs((static_cast<float>(y) + 0.5f) / static_cast<float>(Height) * 2.0f - 1.0f);
+                const float edge = std::clamp((1.0f - fromCentre) / 0.45f, 0.0f, 1.0f);
+                const float alpha = edge * edge * (3.0f - 2.0f * edge);
+                for (int x = 0; x < Width; ++x) {
+                    t.SetPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(alpha * 255.0f))});
+                }
             }
-        }
+        });
+        texture->name = "Soft Line";
         auto made = std::make_shared<engine::Material>();
         made->name = "Drag Mark";
         made->texture = std::move(texture);

@@ -148,22 +148,28 @@ std::vector<float> Lead() {
     return lead;
 }
 
-} // namespace
-
-std::shared_ptr<const engine::AudioClip> MusicLoop::Synthesise() {
+std::vector<float> MusicSamples() {
     std::vector<float> music = Pad();
     const std::vector<float> bass = Bass();
     const std::vector<float> lead = Lead();
     for (std::size_t i = 0; i < music.size(); ++i) {
         music[i] += bass[i] + lead[i];
     }
-    NormalisePeak(music, PeakLevel);
-    return std::make_shared<const engine::AudioClip>("music loop", std::move(music), SampleRate);
+    NormalisePeak(music, MusicLoop::PeakLevel);
+    return music;
+}
+
+} // namespace
+
+std::shared_ptr<const engine::AudioClip> MusicLoop::Synthesise() {
+    return std::make_shared<const engine::AudioClip>("music loop", MusicSamples(), SampleRate);
 }
 
 const std::shared_ptr<const engine::AudioClip>& MusicLoop::Shared() {
     // Initialised once even when several threads ask first; the clip never changes afterwards.
-    static const std::shared_ptr<const engine::AudioClip> clip = Synthesise();
+    // Its samples are made only when a sound device first asks for them.
+    static const std::shared_ptr<const engine::AudioClip> clip = std::make_shared<const engine::AudioClip>(
+        "music loop", static_cast<std::size_t>(LengthSamples), SampleRate, MusicSamples);
     return clip;
 }
 

@@ -18,7 +18,8 @@ struct MusicLoop {
     // Loudest sample of the finished loop: quiet enough to sit under the effects.
     static constexpr float PeakLevel = 0.5f;
 
-    // Made on first use (from any thread), then the same immutable clip for everyone.
+    // Made on first use (from any thread), then the same immutable clip for everyone; its samples
+    // are synthesised when they are first played.
     [[nodiscard]] static const std::shared_ptr<const engine::AudioClip>& Shared();
     // A fresh synthesis of the same loop.
     [[nodiscard]] static std::shared_ptr<const engine::AudioClip> Synthesise();

@@ -2,6 +2,7 @@
 
 #include "engine/Texture.h"
 #include "engine/TexturePainter.h"
+#include "scenes/SkyPicture.h"
 
 #include <cmath>
 #include <cstdint>
@@ -34,33 +35,34 @@ SceneArt::SpritePtr MakeSprite(const std::string& name, std::shared_ptr<Texture>
     return std::make_shared<const engine::Sprite>(name, std::move(texture), width, pivot);
 }
 
-std::shared_ptr<Texture> Blank(int size) {
-    return std::make_shared<Texture>(size, size, Color32{255, 255, 255, 0});
+// A square picture on clear white, painted when its pixels are first needed.
+std::shared_ptr<Texture> Deferred(int size, Texture::Painter paint) {
+    return Texture::Deferred(size, size, Color32{255, 255, 255, 0}, std::move(paint));
 }
 
 // A thin bright ring with a faint halo on both sides.
 std::shared_ptr<Texture> SoftRing(int size) {
-    auto texture = Blank(size);
-    TexturePainter p(*texture);
-    const float h = static_cast<float>(size) * 0.5f;
-    const Vector2 c{h, h};
-    p.FillRing(c, h * 0.99f, h * 0.72f, WithAlpha(White, 22));
-    p.FillRing(c, h * 0.95f, h * 0.78f, WithAlpha(White, 50));
-    p.FillRing(c, h * 0.90f, h * 0.84f, White);
-    return texture;
+    return Deferred(size, [size](Texture& texture) {
+        TexturePainter p(texture);
+        const float h = static_cast<float>(size) * 0.5f;
+        const Vector2 c{h, h};
+        p.FillRing(c, h * 0.99f, h * 0.72f, WithAlpha(White, 22));
+        p.FillRing(c, h * 0.95f, h * 0.78f, WithAlpha(White, 50));
+        p.FillRing(c, h * 0.90f, h * 0.84f, White);
+    });
 }
 
 std::shared_ptr<Texture> DashRing(int size, int dashes, float outer, float inner, float sweep,
                                   Color32 color) {
-    auto texture = Blank(size);
-    TexturePainter p(*texture);
-    const float h = static_cast<float>(size) * 0.5f;
-    const float step = 360.0f / static_cast<float>(dashes);
-    for (int i = 0; i < dashes; ++i) {
-        p.FillRingSegment({h, h}, h * outer, h * inner, 90.0f + step * static_cast<float>(i) - sweep * 0.5f,
-                          sweep, color);
-    }
-    return texture;
+    return Deferred(size, [=](Texture& texture) {
+        TexturePainter p(texture);
+        const float h = static_cast<float>(size) * 0.5f;
+        const float step = 360.0f / static_cast<float>(dashes);
+        for (int i = 0; i < dashes; ++i) {
+            p.FillRingSegment({h, h}, h * outer, h * inner,
+                              90.0f + step * static_cast<float>(i) - sweep * 0.5f, sweep, color);
+        }
+    });
 }
 
 std::shared_ptr<Texture> ShieldMarkTexture(int size, int marks) {
@@ -71,25 +73,25 @@ std::shared_ptr<Texture> ShieldMarkTexture(int size, int marks) {
 }
 
 std::shared_ptr<Texture> Liquid(int size) {
-    auto texture = std::make_shared<Texture>(size, size, Color32{255, 255, 255, 0});
-    const auto s = static_cast<float>(size);
-    std::vector<Vector2> corners{{0.0f, 0.0f}, {s, 0.0f}};
-    constexpr int Steps = 16;
-    for (int i = Steps; i >= 0; --i) {
-        const float x = s * static_cast<float>(i) / Steps;
-        corners.push_back({x, s * 0.9f + s * 0.06f * std::sin(2.0f * Pi * 1.5f * x / s)});
-    }
-    TexturePainter(*texture).FillPolygon(corners, White);
-    return texture;
+    return Deferred(size, [size](Texture& texture) {
+        const auto s = static_cast<float>(size);
+        std::vector<Vector2> corners{{0.0f, 0.0f}, {s, 0.0f}};
+        constexpr int Steps = 16;
+        for (int i = Steps; i >= 0; --i) {
+            const float x = s * static_cast<float>(i) / Steps;
+            corners.push_back({x, s * 0.9f + s * 0.06f * std::sin(2.0f * Pi * 1.5f * x / s)});
+        }
+        TexturePainter(texture).FillPolygon(corners, White);
+    });
 }
 
 std::shared_ptr<Texture> UnitDrop(int size) {
-    auto texture = Blank(size);
-    TexturePainter p(*texture);
-    const float h = static_cast<float>(size) * 0.5f;
-    p.FillGlow({h, h}, h, 1.6f, WithAlpha(White, 150));
-    p.FillCircle({h, h}, h * 0.42f, White);
-    return texture;
+    return Deferred(size, [size](Texture& texture) {
+        TexturePainter p(texture);
+        const float h = static_cast<float>(size) * 0.5f;
+        p.FillGlow({h, h}, h, 1.6f, WithAlpha(White, 150));
+        p.FillCircle({h, h}, h * 0.42f, White);
+    });
 }
 
 // Moves every edge of a polygon outwards by the distance (corners mitred, long spikes cut).
@@ -177,10 +179,10 @@ Shape BonusShape(int bonusType) {
 }
 
 std::shared_ptr<Texture> PaintShape(const Shape& shape, float grow) {
-    auto texture = Blank(64);
-    TexturePainter p(*texture);
-    FillShape(p, shape, 1.0f, grow, White);
-    return texture;
+    return Deferred(64, [shape, grow](Texture& texture) {
+        TexturePainter p(texture);
+        FillShape(p, shape, 1.0f, grow, White);
+    });
 }
 
 // Owner marks on the same 64-pixel square, centred, of about the same area so none looks heavier.
@@ -238,68 +240,30 @@ Shape ScaledShape(Shape shape, float factor) {
 // A unit in its owner's shape: a soft halo, a dark rim that keeps the outline sharp on any light,
 // and the white shape the owner's colour tints.
 std::shared_ptr<Texture> UnitMark(const Shape& shape) {
-    auto texture = Blank(64);
-    TexturePainter p(*texture);
-    p.FillGlow({32.0f, 32.0f}, 32.0f, 1.6f, WithAlpha(White, 120));
-    const Shape small = ScaledShape(shape, 0.95f);
-    FillShape(p, small, 1.0f, 3.0f, {14, 16, 30, 230});
-    FillShape(p, small, 1.0f, 0.0f, White);
-    return texture;
-}
-
-struct Light {
-    Vector2 at;
-    float radius;
-    Color32 color;
-    float strength;
-};
-
-// A dark sky: a vertical blend, a few soft lights, a vignette and a little dither against banding.
-std::shared_ptr<Texture> Sky(int size, Color32 bottom, Color32 top, std::initializer_list<Light> lights) {
-    std::vector<Color32> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-    std::uint32_t noise = 2463534242u;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-            Color c = Color::Lerp(Color(bottom), Color(top), v);
-            for (const Light& light : lights) {
-                const float d = Vector2::Distance({u, v}, light.at) / light.radius;
-                if (d < 1.0f) {
-                    const float k = light.strength * (1.0f - d) * (1.0f - d);
-                    const Color l(light.color);
-                    c = {c.r + l.r * k, c.g + l.g * k, c.b + l.b * k, 1.0f};
-                }
-            }
-            const float du = u - 0.5f;
-            const float dv = v - 0.5f;
-            const float vignette = 1.0f - 0.55f * (du * du + dv * dv);
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const float dither = (static_cast<float>(noise % 1000u) / 1000.0f - 0.5f) / 255.0f;
-            c = {c.r * vignette + dither, c.g * vignette + dither, c.b * vignette + dither, 1.0f};
-            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                   static_cast<std::size_t>(x)] = c.ToColor32();
-        }
-    }
-    return std::make_shared<Texture>(size, size, std::move(pixels));
+    return Deferred(64, [shape](Texture& texture) {
+        TexturePainter p(texture);
+        p.FillGlow({32.0f, 32.0f}, 32.0f, 1.6f, WithAlpha(White, 120));
+        const Shape small = ScaledShape(shape, 0.95f);
+        FillShape(p, small, 1.0f, 3.0f, {14, 16, 30, 230});
+        FillShape(p, small, 1.0f, 0.0f, White);
+    });
 }
 
 // A line's look across its width (the texture's height): a bright core and a soft falloff.
 std::shared_ptr<const engine::Material> LineMaterial(const std::string& name, float core, float halo) {
     constexpr int Across = 16;
-    auto texture = std::make_shared<Texture>(4, Across, Color32{255, 255, 255, 0});
-    for (int y = 0; y < Across; ++y) {
-        const float d = std::abs((static_cast<float>(y) + 0.5f) / Across - 0.5f) * 2.0f; // 0 centre, 1 edge
-        const float coreAlpha = d < core ? 1.0f : 0.0f;
-        const float haloAlpha = halo * std::max(0.0f, 1.0f - d) * std::max(0.0f, 1.0f - d);
-        const auto alpha =
-            static_cast<std::uint8_t>(std::lround(255.0f * std::min(1.0f, coreAlpha + haloAlpha)));
-        for (int x = 0; x < 4; ++x) {
-            texture->SetPixel(x, y, WithAlpha(White, alpha));
+    auto texture = Texture::Deferred(4, Across, Color32{255, 255, 255, 0}, [core, halo](Texture& t) {
+        for (int y = 0; y < Across; ++y) {
+            const float d = std::abs((static_cast<float>(y) + 0.5f) / Across - 0.5f) * 2.0f; // 0 centre, 1 edge
+            const float coreAlpha = d < core ? 1.0f : 0.0f;
+            const float haloAlpha = halo * std::max(0.0f, 1.0f - d) * std::max(0.0f, 1.0f - d);
+            const auto alpha =
+                static_cast<std::uint8_t>(std::lround(255.0f * std::min(1.0f, coreAlpha + haloAlpha)));
+            for (int x = 0; x < 4; ++x) {
+                t.SetPixel(x, y, WithAlpha(White, alpha));
+            }
         }
-    }
+    });
     texture->name = name;
     auto material = std::make_shared<engine::Material>();
     material->name = name;
@@ -311,12 +275,11 @@ SceneArt Paint() {
     SceneArt art;
     art.disc = MakeSprite("Disc", TexturePainter::Disc(64));
     art.glow = MakeSprite("Glow", TexturePainter::Glow(64, 2.2f));
-    {
-        auto texture = Blank(128);
-        TexturePainter(*texture).FillRing({64.0f, 64.0f}, 64.0f * SceneArt::CoreOuter * 2.0f - 1.0f,
-                                          64.0f * SceneArt::CoreInner * 2.0f, White);
-        art.coreRing = MakeSprite("Core Ring", std::move(texture));
-    }
+    art.coreRing = MakeSprite("Core Ring", Deferred(128, [](Texture& texture) {
+                                  TexturePainter(texture).FillRing({64.0f, 64.0f},
+                                                                   64.0f * SceneArt::CoreOuter * 2.0f - 1.0f,
+                                                                   64.0f * SceneArt::CoreInner * 2.0f, White);
+                              }));
     art.softRing = MakeSprite("Soft Ring", SoftRing(128));
     art.dashRing = MakeSprite("Production Ring", DashRing(128, 12, 0.80f, 0.68f, 16.0f, White));
     art.disabledRing = MakeSprite("Disabled Ring", DashRing(128, 10, 0.96f, 0.86f, 22.0f, White));
@@ -342,16 +305,16 @@ SceneArt Paint() {
     }
     constexpr int SkySize = 128;
     art.backgrounds = {
-        MakeSprite("Sky Night", Sky(SkySize, {7, 10, 24, 255}, {18, 26, 56, 255},
+        MakeSprite("Sky Night", MakeSky(SkySize, {7, 10, 24, 255}, {18, 26, 56, 255},
                                     {{{0.28f, 0.78f}, 0.6f, {70, 100, 190, 255}, 0.30f},
                                      {{0.82f, 0.22f}, 0.5f, {100, 70, 170, 255}, 0.22f}})),
-        MakeSprite("Sky Violet", Sky(SkySize, {12, 9, 26, 255}, {30, 20, 54, 255},
+        MakeSprite("Sky Violet", MakeSky(SkySize, {12, 9, 26, 255}, {30, 20, 54, 255},
                                      {{{0.72f, 0.72f}, 0.6f, {130, 80, 180, 255}, 0.26f},
                                       {{0.2f, 0.2f}, 0.5f, {60, 90, 170, 255}, 0.20f}})),
-        MakeSprite("Sky Teal", Sky(SkySize, {5, 14, 24, 255}, {12, 34, 50, 255},
+        MakeSprite("Sky Teal", MakeSky(SkySize, {5, 14, 24, 255}, {12, 34, 50, 255},
                                    {{{0.5f, 0.82f}, 0.6f, {50, 140, 160, 255}, 0.24f},
                                     {{0.14f, 0.34f}, 0.45f, {70, 80, 160, 255}, 0.20f}})),
-        MakeSprite("Sky Indigo", Sky(SkySize, {9, 9, 22, 255}, {24, 30, 66, 255},
+        MakeSprite("Sky Indigo", MakeSky(SkySize, {9, 9, 22, 255}, {24, 30, 66, 255},
                                      {{{0.5f, 0.56f}, 0.75f, {80, 90, 180, 255}, 0.26f}})),
     };
     // Close to white: the colour under a node is read from the untinted picture.

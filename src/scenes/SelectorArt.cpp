@@ -97,9 +97,10 @@ template <typename Key, typename PaintFunction> SpritePtr Cached(Key key, int si
     const std::lock_guard lock(mutex);
     SpritePtr& sprite = pictures[key];
     if (!sprite) {
-        auto texture = std::make_shared<Texture>(side, side, Color32{255, 255, 255, 0});
-        TexturePainter painter(*texture);
-        paint(painter);
+        auto texture = Texture::Deferred(side, side, Color32{255, 255, 255, 0}, [paint](Texture& t) {
+            TexturePainter painter(t);
+            paint(painter);
+        });
         texture->name = "selector picture";
         sprite = std::make_shared<const engine::Sprite>("selector picture", std::move(texture));
     }

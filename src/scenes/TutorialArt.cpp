@@ -46,15 +46,16 @@ void FillHand(TexturePainter& p, float grow, Color32 color) {
 }
 
 std::shared_ptr<const engine::Sprite> PaintHand() {
-    auto texture = std::make_shared<engine::Texture>(HandTexels, HandTexels, Color32{255, 255, 255, 0});
-    TexturePainter p(*texture);
-    // A soft shadow under the hand lifts it off the level.
-    p.FillGlow({146.0f, 92.0f}, 112.0f, 1.4f, {6, 8, 22, 90});
-    FillHand(p, 8.0f, {16, 20, 40, 235});
-    FillHand(p, 0.0f, {246, 248, 255, 255});
-    // The folded fingers' creases and a shade on the far side give the hand some volume.
-    p.FillRect(128.0f, 112.0f, 66.0f, 4.0f, {196, 204, 224, 255});
-    FillCapsule(p, {178.0f, 30.0f}, {184.0f, 104.0f}, 9.0f, {222, 228, 242, 255});
+    auto texture = engine::Texture::Deferred(HandTexels, HandTexels, Color32{255, 255, 255, 0}, [](engine::Texture& t) {
+        TexturePainter p(t);
+        // A soft shadow under the hand lifts it off the level.
+        p.FillGlow({146.0f, 92.0f}, 112.0f, 1.4f, {6, 8, 22, 90});
+        FillHand(p, 8.0f, {16, 20, 40, 235});
+        FillHand(p, 0.0f, {246, 248, 255, 255});
+        // The folded fingers' creases and a shade on the far side give the hand some volume.
+        p.FillRect(128.0f, 112.0f, 66.0f, 4.0f, {196, 204, 224, 255});
+        FillCapsule(p, {178.0f, 30.0f}, {184.0f, 104.0f}, 9.0f, {222, 228, 242, 255});
+    });
     texture->name = "Tutorial Hand";
     const Vector2 pivot{Fingertip.x / HandTexels, Fingertip.y / HandTexels};
     return std::make_shared<const engine::Sprite>("Tutorial Hand", std::move(texture),

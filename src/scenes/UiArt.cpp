@@ -67,24 +67,26 @@ std::shared_ptr<const engine::Sprite> PaintBox(Vector2 size, float radius, BoxSt
     const float r = std::clamp(radius * density, 1.0f, 0.5f * static_cast<float>(std::min(width, height)));
     const Vector2 half{0.5f * static_cast<float>(width), 0.5f * static_cast<float>(height)};
     const BoxLook look = LookOf(style);
-    auto texture = std::make_shared<Texture>(width, height);
-    for (int y = 0; y < height; ++y) {
-        const float t = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-        const Color32 face = Mix(look.bottom, look.top, t);
-        for (int x = 0; x < width; ++x) {
-            const Vector2 p{static_cast<float>(x) + 0.5f - half.x, static_cast<float>(y) + 0.5f - half.y};
-            const float distance = RoundedDistance(p, half, r);
-            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
-            if (coverage <= 0.0f) {
-                continue;
+    auto texture = Texture::Deferred(width, height, Color32{0, 0, 0, 0}, [width, height, r, half, look](Texture& t) {
+        for (int y = 0; y < height; ++y) {
+            const float t01 = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+            const Color32 face = Mix(look.bottom, look.top, t01);
+            for (int x = 0; x < width; ++x) {
+                const Vector2 p{static_cast<float>(x) + 0.5f - half.x, static_cast<float>(y) + 0.5f - half.y};
+                const float distance = RoundedDistance(p, half, r);
+                const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+                if (coverage <= 0.0f) {
+                    continue;
+                }
+                // The rim catches more light at the top, as if lit from above.
+                const float rim =
+                    std::clamp(1.0f + distance / look.rimWidth, 0.0f, 1.0f) * (0.25f + 0.75f * t01);
+                Color32 c = Mix(face, look.rim, rim);
+                c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(c.a) * coverage));
+                t.SetPixel(x, y, c);
             }
-            // The rim catches more light at the top, as if lit from above.
-            const float rim = std::clamp(1.0f + distance / look.rimWidth, 0.0f, 1.0f) * (0.25f + 0.75f * t);
-            Color32 c = Mix(face, look.rim, rim);
-            c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(c.a) * coverage));
-            texture->SetPixel(x, y, c);
         }
-    }
+    });
     // Canvas units per texel, so the sprite's natural size is the box's size.
     return std::make_shared<const engine::Sprite>("ui box", texture, density);
 }
@@ -271,9 +273,10 @@ std::shared_ptr<const engine::Sprite> IconSprite(Icon icon) {
     const std::lock_guard lock(mutex);
     auto& sprite = icons[icon];
     if (!sprite) {
-        auto texture = std::make_shared<Texture>(IconSize, IconSize);
-        TexturePainter painter(*texture);
-        PaintIcon(painter, icon);
+        auto texture = Texture::Deferred(IconSize, IconSize, Color32{0, 0, 0, 0}, [icon](Texture& t) {
+            TexturePainter painter(t);
+            PaintIcon(painter, icon);
+        });
         sprite = std::make_shared<const engine::Sprite>("ui icon", texture);
     }
     return sprite;

@@ -3,6 +3,7 @@
 #include "platform/gl/AtlasPacker.h"
 #include "platform/gl/TextureAtlas.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -12,6 +13,31 @@ namespace tarvelle::platform {
 namespace {
 
 using engine::Color32;
+
+// What the GPU's texture would hold: the blocks the atlas uploads, written into an image of its size.
+struct UploadedImage {
+    explicit UploadedImage(int atlasSide)
+        : side(atlasSide), bytes(static_cast<std::size_t>(atlasSide) * atlasSide * 4, 0) {}
+
+    TextureAtlas::Uploader Uploader() {
+        return [this](const AtlasBlock& block) {
+            ++blocks;
+            for (int y = 0; y < block.height; ++y) {
+                std::copy_n(block.rgba.data() + static_cast<std::size_t>(y) * block.width * 4,
+                            static_cast<std::size_t>(block.width) * 4,
+                            bytes.data() + (static_cast<std::size_t>(block.y + y) * side + block.x) * 4);
+            }
+        };
+    }
+    [[nodiscard]] Color32 At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * side + x) * 4;
+        return Color32{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
+    }
+
+    int side;
+    std::vector<std::uint8_t> bytes;
+    int blocks = 0;
+};
 
 // No two places come closer than the padding, and each keeps the padding to the edges.
 void ExpectPackedApart(const std::vector<AtlasPlace>& places, const std::vector<AtlasSize>& sizes, int side,
@@ -85,7 +111,8 @@ TEST(AtlasPackerTest, ARefusedRectangleLeavesRoomForSmallerOnes) {
 }
 
 TEST(TextureAtlasTest, TexturesLandPremultipliedWhereTheirRegionsSayAndOnlyOnce) {
-    TextureAtlas atlas(128);
+    UploadedImage gpu(128);
+    TextureAtlas atlas(128, gpu.Uploader());
     auto red = std::make_shared<engine::Texture>(8, 4, Color32{255, 0, 0, 255});
     auto halfGreen = std::make_shared<engine::Texture>(4, 8, Color32{0, 255, 0, 128});
     halfGreen->SetPixel(0, 0, Color32{10, 20, 30, 255});
@@ -100,11 +127,7 @@ TEST(TextureAtlasTest, TexturesLandPremultipliedWhereTheirRegionsSayAndOnlyOnce)
     EXPECT_TRUE(apart);
 
     auto pixel = [&](const AtlasRegion& region, int x, int y) {
-        const int px = static_cast<int>(region.u0 * 128.0f) + x;
-        const int py = static_cast<int>(region.v0 * 128.0f) + y;
-        const auto bytes = atlas.Pixels();
-        const std::size_t i = (static_cast<std::size_t>(py) * 128 + px) * 4;
-        return Color32{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
+        return gpu.At(static_cast<int>(region.u0 * 128.0f) + x, static_cast<int>(region.v0 * 128.0f) + y);
     };
     EXPECT_EQ(pixel(r, 7, 3), (Color32{255, 0, 0, 255}));
     EXPECT_EQ(pixel(g, 3, 7), (Color32{0, 128, 0, 128})) << "colour times alpha";
@@ -138,7 +161,8 @@ TEST(TextureAtlasTest, AFullAtlasDrawsLaterTexturesWhiteAndSaysSoOnce) {
 
 TEST(TextureAtlasTest, AFullAtlasGivesTheRoomOfATextureNoOneHoldsAnyMoreToANewOne) {
     engine::ScopedLogCapture log;
-    TextureAtlas atlas(64);
+    UploadedImage gpu(64);
+    TextureAtlas atlas(64, gpu.Uploader());
     auto first = std::make_shared<engine::Texture>(40, 40, Color32{255, 0, 0, 255});
     const AtlasRegion old = atlas.RegionOf(first);
     auto second = std::make_shared<engine::Texture>(36, 30, Color32{0, 0, 255, 255});
@@ -150,13 +174,49 @@ TEST(TextureAtlasTest, AFullAtlasGivesTheRoomOfATextureNoOneHoldsAnyMoreToANewOn
     EXPECT_EQ(reused.u0, old.u0);
     EXPECT_EQ(reused.v0, old.v0);
     EXPECT_NEAR((reused.u1 - reused.u0) * 64.0f, 36.0f, 1e-4f);
-    const auto bytes = atlas.Pixels();
-    const std::size_t corner =
-        (static_cast<std::size_t>(reused.v0 * 64.0f) * 64 + static_cast<std::size_t>(reused.u0 * 64.0f)) * 4;
-    EXPECT_EQ(bytes[corner + 1], 255) << "the new pixels are in place";
-    EXPECT_EQ(bytes[corner], 0);
+    const Color32 corner = gpu.At(static_cast<int>(reused.u0 * 64.0f), static_cast<int>(reused.v0 * 64.0f));
+    EXPECT_EQ(corner, (Color32{0, 255, 0, 255})) << "the new pixels are uploaded in place";
     EXPECT_EQ(atlas.TextureCount(), 1u);
-    EXPECT_GE(atlas.ChangedEndRow(), static_cast<int>(reused.v1 * 64.0f)) << "and will be uploaded";
+}
+
+} // namespace
+} // namespace tarvelle::platform
+
+namespace tarvelle::platform {
+namespace {
+
+// Menus keep their pictures for good, so a long session can fill the atlas with pictures still
+// held: the room of one no frame has drawn since the last began is taken, and it is painted again
+// when it is drawn later.
+TEST(TextureAtlasTest, AFullAtlasTakesTheRoomOfAHeldPictureNotDrawnThisFrame) {
+    engine::ScopedLogCapture log;
+    UploadedImage gpu(64);
+    TextureAtlas atlas(64, gpu.Uploader());
+    int paints = 0;
+    auto picture = [&paints](Color32 colour) {
+        return engine::Texture::Deferred(40, 40, colour, [&paints](engine::Texture&) { ++paints; });
+    };
+    const auto menu = picture({255, 0, 0, 255});
+    const auto match = picture({0, 255, 0, 255});
+    atlas.BeginFrame();
+    const AtlasRegion menuRoom = atlas.RegionOf(menu);
+    EXPECT_EQ(&atlas.RegionOf(match), &atlas.White()) << "the menu's picture is drawn in this very frame";
+
+    atlas.BeginFrame();
+    const AtlasRegion matchRoom = atlas.RegionOf(match);
+    EXPECT_EQ(matchRoom.u0, menuRoom.u0);
+    EXPECT_EQ(matchRoom.v0, menuRoom.v0);
+    EXPECT_EQ(gpu.At(static_cast<int>(matchRoom.u0 * 64.0f), static_cast<int>(matchRoom.v0 * 64.0f)),
+              (Color32{0, 255, 0, 255}));
+    EXPECT_FALSE(menu->HoldsPixels()) << "the atlas keeps no picture";
+
+    atlas.BeginFrame();
+    const AtlasRegion again = atlas.RegionOf(menu);
+    EXPECT_EQ(again.u0, menuRoom.u0) << "drawn again, it takes the room back";
+    EXPECT_EQ(gpu.At(static_cast<int>(again.u0 * 64.0f), static_cast<int>(again.v0 * 64.0f)),
+              (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(paints, 3) << "painted each time it was placed, never kept";
+    EXPECT_EQ(log.Lines().size(), 1u) << "only the first refusal says the atlas is full";
 }
 
 } // namespace

@@ -24,7 +24,7 @@ struct Glyph {
     float top = 0.0f;
     int imageWidth = 0;
     int imageHeight = 0;
-    std::vector<std::uint8_t> distances; // imageWidth × imageHeight, bottom row first
+    std::vector<std::uint8_t> distances; // imageWidth × imageHeight, bottom row first; empty once packed
     AtlasRegion region;                  // where the atlas put the image
     int fontGlyphIndex = 0;
 };

@@ -94,15 +94,11 @@ void Attributes(std::size_t firstVertex) {
 } // namespace
 
 GlRenderer::GlRenderer(const std::filesystem::path& fontFile)
-    : _assets(fontFile), _builder(_assets.Atlas(), _assets.GetFont()) {
+    : _atlasTexture(RenderAssets::AtlasSide),
+      _assets(fontFile, RenderAssets::AtlasSide,
+              [this](const AtlasBlock& block) { _atlasTexture.Upload(block); }),
+      _builder(_assets.Atlas(), _assets.GetFont()) {
     const SystemLibraryAllocations driver; // shader compilers keep what they build
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize < _assets.Atlas().Size()) {
-        throw std::runtime_error("The GPU takes textures of at most " + std::to_string(maxSize) +
-                                 " pixels; the renderer needs " + std::to_string(_assets.Atlas().Size()) +
-                                 ".");
-    }
     const GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader);
     _program = glCreateProgram();
@@ -126,18 +122,6 @@ GlRenderer::GlRenderer(const std::filesystem::path& fontFile)
     _screenUniform = glGetUniformLocation(_program, "u_screen");
     _atlasUniform = glGetUniformLocation(_program, "u_atlas");
 
-    glGenTextures(1, &_texture);
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    const int side = _assets.Atlas().Size();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 _assets.Atlas().Pixels().data());
-    _assets.Atlas().ClearChanges();
-
     // Every quad is two triangles over its four corners; one index list serves every batch.
     std::vector<GLushort> indices(FrameBuilder::QuadsPerBatch * 6);
     for (std::size_t q = 0; q < FrameBuilder::QuadsPerBatch; ++q) {
@@ -160,23 +144,7 @@ GlRenderer::GlRenderer(const std::filesystem::path& fontFile)
 GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
-    glDeleteTextures(1, &_texture);
     glDeleteProgram(_program);
-}
-
-void GlRenderer::UploadAtlas() {
-    TextureAtlas& atlas = _assets.Atlas();
-    const int first = atlas.ChangedFirstRow();
-    const int end = atlas.ChangedEndRow();
-    if (end <= first) {
-        return;
-    }
-    const int side = atlas.Size();
-    glBindTexture(GL_TEXTURE_2D, _texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, side, end - first, GL_RGBA, GL_UNSIGNED_BYTE,
-                    atlas.Pixels().data() + static_cast<std::size_t>(first) * side * 4);
-    atlas.ClearChanges();
 }
 
 bool GlRenderer::SameAsLastDrawn() {
@@ -200,11 +168,10 @@ void GlRenderer::Render(engine::Engine& engine) {
     const engine::Screen& screen = engine.GetScreen();
     _width = screen.width;
     _height = screen.height;
+    _assets.Atlas().BeginFrame();
     _builder.Build(engine);
     // New pixels in the atlas may show under unchanged vertices.
-    const TextureAtlas& atlas = _assets.Atlas();
-    const bool atlasChanged = atlas.ChangedEndRow() > atlas.ChangedFirstRow();
-    UploadAtlas();
+    const bool atlasChanged = _atlasTexture.Uploads() != _uploadsAtLastDraw;
     const bool same = _drawOnlyChanges && SameAsLastDrawn();
     const bool changed = !same || atlasChanged;
     if (!changed && !_drawRequested) {
@@ -214,6 +181,7 @@ void GlRenderer::Render(engine::Engine& engine) {
         return;
     }
     _drawRequested = false;
+    _uploadsAtLastDraw = _atlasTexture.Uploads();
     ++_framesDrawn;
 
     glViewport(0, 0, std::max(_width, 1), std::max(_height, 1));
@@ -237,7 +205,7 @@ void GlRenderer::Render(engine::Engine& engine) {
     const engine::Vector2 size = _builder.ScreenSize();
     glUniform2f(_screenUniform, size.x, size.y);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _texture);
+    glBindTexture(GL_TEXTURE_2D, _atlasTexture.Id());
     glUniform1i(_atlasUniform, 0);
 
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);

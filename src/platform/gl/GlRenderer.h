@@ -5,6 +5,7 @@
 
 #include "engine/EngineFwd.h"
 #include "engine/FrameRenderer.h"
+#include "platform/gl/AtlasTexture.h"
 #include "platform/gl/FrameBuilder.h"
 #include "platform/gl/RenderAssets.h"
 
@@ -51,15 +52,15 @@ public:
     bool WritePng(const std::filesystem::path& file) const;
 
 private:
-    void UploadAtlas();
     // Whether the frame just built shows what the last drawn one showed; keeps it for the next.
     bool SameAsLastDrawn();
 
+    // Made before the assets, which write their images into it as they place them.
+    AtlasTexture _atlasTexture;
     RenderAssets _assets;
     FrameBuilder _builder;
     FrameStats _stats;
     unsigned _program = 0;
-    unsigned _texture = 0;
     unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;
     std::size_t _vertexCapacity = 0; // bytes
@@ -73,6 +74,9 @@ private:
     bool _drawOnlyChanges = false;
     bool _drawRequested = true;
     long long _framesDrawn = 0;
+    // The atlas's uploads when the last picture was drawn: new pixels may show under unchanged
+    // vertices.
+    unsigned long long _uploadsAtLastDraw = 0;
 };
 
 } // namespace tarvelle::platform

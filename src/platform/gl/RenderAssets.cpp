@@ -7,8 +7,8 @@
 
 namespace tarvelle::platform {
 
-RenderAssets::RenderAssets(const std::filesystem::path& fontFile, int atlasSide)
-    : _atlas(atlasSide), _font(Font::Load(fontFile)) {
+RenderAssets::RenderAssets(const std::filesystem::path& fontFile, int atlasSide, TextureAtlas::Uploader upload)
+    : _atlas(atlasSide, std::move(upload)), _font(Font::Load(fontFile)) {
     for (Glyph& glyph : _font->Glyphs()) {
         if (glyph.imageWidth == 0) {
             continue;
@@ -19,6 +19,9 @@ RenderAssets::RenderAssets(const std::filesystem::path& fontFile, int atlasSide)
                                      std::to_string(atlasSide) + " pixel atlas.");
         }
         glyph.region = *region;
+        // The atlas has them now; the layout needs only the metrics.
+        glyph.distances.clear();
+        glyph.distances.shrink_to_fit();
     }
     _atlas.AddNamed("Square", std::make_shared<engine::Texture>(8, 8, engine::Color32{255, 255, 255, 255}));
     _atlas.AddNamed("Circle", engine::TexturePainter::Disc(128));

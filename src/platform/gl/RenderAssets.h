@@ -14,8 +14,10 @@ class RenderAssets {
 public:
     static constexpr int AtlasSide = 2048;
 
-    // Throws std::runtime_error when the font cannot be loaded or does not fit.
-    explicit RenderAssets(const std::filesystem::path& fontFile, int atlasSide = AtlasSide);
+    // Throws std::runtime_error when the font cannot be loaded or does not fit. The atlas's
+    // blocks go to `upload` as they are placed.
+    explicit RenderAssets(const std::filesystem::path& fontFile, int atlasSide = AtlasSide,
+                          TextureAtlas::Uploader upload = {});
 
     // The font shipped with the game, in the assets folder next to the program.
     [[nodiscard]] static std::filesystem::path DefaultFontFile(const std::filesystem::path& assetsRoot);

@@ -12,8 +12,8 @@ constexpr int WhiteSide = 4;
 
 } // namespace
 
-TextureAtlas::TextureAtlas(int size)
-    : _size(size), _packer(size, size, Padding), _pixels(static_cast<std::size_t>(size) * size * 4, 0) {
+TextureAtlas::TextureAtlas(int size, Uploader upload)
+    : _size(size), _packer(size, size, Padding), _upload(std::move(upload)) {
     const std::vector<engine::Color32> white(WhiteSide * WhiteSide, engine::Color32{255, 255, 255, 255});
     const auto region = AddImage(WhiteSide, WhiteSide, white);
     // Sampled at its middle, so filtering never reaches the transparent border.
@@ -30,21 +30,6 @@ AtlasRegion TextureAtlas::RegionFor(const AtlasPlace& place) const {
     const float s = static_cast<float>(_size);
     return {static_cast<float>(place.x) / s, static_cast<float>(place.y) / s,
             static_cast<float>(place.x + place.width) / s, static_cast<float>(place.y + place.height) / s};
-}
-
-void TextureAtlas::MarkChanged(int firstRow, int endRow) {
-    if (_changedEnd <= _changedFirst) {
-        _changedFirst = firstRow;
-        _changedEnd = endRow;
-        return;
-    }
-    _changedFirst = std::min(_changedFirst, firstRow);
-    _changedEnd = std::max(_changedEnd, endRow);
-}
-
-void TextureAtlas::ClearChanges() {
-    _changedFirst = 0;
-    _changedEnd = 0;
 }
 
 std::optional<AtlasRegion> TextureAtlas::AddImage(int width, int height,
@@ -65,30 +50,30 @@ void TextureAtlas::Copy(const AtlasPlace& place, std::span<const engine::Color32
     const int height = place.height;
     // The edge pixels are repeated one pixel outwards, into the gap to the neighbours, so that
     // filtering at the border of an image reads the image as a lone clamped texture would.
-    for (int y = -1; y <= height; ++y) {
-        const int sy = std::clamp(y, 0, height - 1);
-        const int ty = place.y + y;
-        if (ty < 0 || ty >= _size) {
-            continue;
-        }
-        for (int x = -1; x <= width; ++x) {
-            const int tx = place.x + x;
-            if (tx < 0 || tx >= _size) {
-                continue;
-            }
+    const int x0 = std::max(place.x - 1, 0);
+    const int y0 = std::max(place.y - 1, 0);
+    const int x1 = std::min(place.x + width + 1, _size);
+    const int y1 = std::min(place.y + height + 1, _size);
+    const int blockWidth = x1 - x0;
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(y1 - y0) * 4);
+    for (int ty = y0; ty < y1; ++ty) {
+        const int sy = std::clamp(ty - place.y, 0, height - 1);
+        std::uint8_t* out = &block[static_cast<std::size_t>(ty - y0) * static_cast<std::size_t>(blockWidth) * 4];
+        for (int tx = x0; tx < x1; ++tx, out += 4) {
             const engine::Color32 c =
-                pixels[static_cast<std::size_t>(sy) * width + std::clamp(x, 0, width - 1)];
+                pixels[static_cast<std::size_t>(sy) * width + std::clamp(tx - place.x, 0, width - 1)];
             auto premultiply = [&](std::uint8_t v) {
                 return static_cast<std::uint8_t>((v * c.a + 127) / 255);
             };
-            std::uint8_t* out = &_pixels[(static_cast<std::size_t>(ty) * _size + tx) * 4];
             out[0] = premultiply(c.r);
             out[1] = premultiply(c.g);
             out[2] = premultiply(c.b);
             out[3] = c.a;
         }
     }
-    MarkChanged(std::max(place.y - 1, 0), std::min(place.y + height + 1, _size));
+    if (_upload) {
+        _upload({x0, y0, blockWidth, y1 - y0, block});
+    }
 }
 
 std::optional<AtlasRegion> TextureAtlas::AddAlpha(int width, int height,
@@ -100,14 +85,13 @@ std::optional<AtlasRegion> TextureAtlas::AddAlpha(int width, int height,
     if (!place) {
         return std::nullopt;
     }
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = &_pixels[(static_cast<std::size_t>(place->y + y) * _size + place->x) * 4];
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t v = alpha[static_cast<std::size_t>(y) * width + x];
-            std::fill_n(row + x * 4, 4, v);
-        }
+    std::vector<std::uint8_t> block(alpha.size() * 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        std::fill_n(&block[i * 4], 4, alpha[i]);
     }
-    MarkChanged(place->y, place->y + height);
+    if (_upload) {
+        _upload({place->x, place->y, width, height, block});
+    }
     return RegionFor(*place);
 }
 
@@ -116,13 +100,15 @@ const AtlasRegion& TextureAtlas::RegionOf(const std::shared_ptr<const engine::Te
         return _white;
     }
     if (const auto it = _textures.find(texture.get()); it != _textures.end()) {
+        it->second.lastFrame = _frame;
         return it->second.region;
     }
     const int width = texture->Width();
     const int height = texture->Height();
     auto place = Place(width, height);
+    AtlasPlace slot = place.value_or(AtlasPlace{});
     if (!place) {
-        place = ReuseUnheldPlace(width, height);
+        place = ReuseRoom(width, height, slot);
     }
     if (!place) {
         if (!_reportedFull) {
@@ -133,32 +119,44 @@ const AtlasRegion& TextureAtlas::RegionOf(const std::shared_ptr<const engine::Te
         }
         return _white;
     }
-    Copy(*place, texture->Pixels());
-    return _textures.emplace(texture.get(), Entry{texture, RegionFor(*place), *place}).first->second.region;
+    texture->UsePixels([&](std::span<const engine::Color32> pixels) { Copy(*place, pixels); });
+    Entry entry{texture, RegionFor(*place), *place, slot, _frame, false};
+    return _textures.emplace(texture.get(), std::move(entry)).first->second.region;
 }
 
-std::optional<AtlasPlace> TextureAtlas::ReuseUnheldPlace(int width, int height) {
+std::optional<AtlasPlace> TextureAtlas::ReuseRoom(int width, int height, AtlasPlace& slot) {
     auto best = _textures.end();
+    bool bestUnheld = false;
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {
-        const AtlasPlace& p = it->second.place;
-        if (it->second.texture.use_count() == 1 && p.width >= width && p.height >= height &&
-            (best == _textures.end() ||
-             p.width * p.height < best->second.place.width * best->second.place.height)) {
+        const Entry& entry = it->second;
+        const bool unheld = entry.texture.use_count() == 1;
+        if (entry.permanent || entry.slot.width < width || entry.slot.height < height ||
+            (!unheld && entry.lastFrame >= _frame)) {
+            continue;
+        }
+        // A texture no one holds goes first: one only not drawn lately may be drawn again.
+        const int area = entry.slot.width * entry.slot.height;
+        if (best == _textures.end() || (unheld && !bestUnheld) ||
+            (unheld == bestUnheld && area < best->second.slot.width * best->second.slot.height)) {
             best = it;
+            bestUnheld = unheld;
         }
     }
     if (best == _textures.end()) {
         return std::nullopt;
     }
-    const AtlasPlace reused{best->second.place.x, best->second.place.y, width, height};
+    slot = best->second.slot;
     _textures.erase(best);
-    return reused;
+    return AtlasPlace{slot.x, slot.y, width, height};
 }
 
 void TextureAtlas::AddNamed(const std::string& name, const std::shared_ptr<const engine::Texture>& texture) {
     const AtlasRegion region = RegionOf(texture);
     const auto it = _textures.find(texture.get());
-    _named[name] = Entry{texture, region, it != _textures.end() ? it->second.place : AtlasPlace{}};
+    if (it != _textures.end()) {
+        it->second.permanent = true;
+    }
+    _named[name] = Entry{texture, region, it != _textures.end() ? it->second.place : AtlasPlace{}, {}, 0, true};
 }
 
 const AtlasRegion* TextureAtlas::FindNamed(const std::string& name) const {

@@ -5,8 +5,8 @@
 #include "scenes/SceneArt.h"
 #include "scenes/SkyPicture.h"
 #include "support/TempFolder.h"
-#include "tarvelle-sim/Scenario.h"
-#include "tarvelle-sim/ScenarioRunner.h"
+#include "measure/Scenario.h"
+#include "measure/ScenarioRunner.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <typeinfo>
+#include <numbers>
 
 namespace tarvelle::platform {
 
@@ -50,10 +51,82 @@ std::uint8_t TextSmoothing(float screenPixelsPerRasterPixel) {
 
 using Frame2D = FrameBuilder::Frame2D;
 
+// A turn about z by an object's local rotation, worked out once for several points: the same
+// arithmetic as Vector2::Rotated, quarter turns exact, so the points land where it puts them.
+class Turn {
+public:
+    explicit Turn(float degrees) {
+        if (degrees == 0.0f) {
+            _mode = Mode::None;
+        } else if (degrees == 90.0f || degrees == -270.0f) {
+            _mode = Mode::Left;
+        } else if (degrees == -90.0f || degrees == 270.0f) {
+            _mode = Mode::Right;
+        } else if (degrees == 180.0f || degrees == -180.0f) {
+            _mode = Mode::Half;
+        } else {
+            const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+            _c = std::cos(r);
+            _s = std::sin(r);
+        }
+    }
+    [[nodiscard]] Vector2 operator()(Vector2 v) const {
+        switch (_mode) {
+        case Mode::None:
+            return v;
+        case Mode::Left:
+            return {-v.y, v.x};
+        case Mode::Right:
+            return {v.y, -v.x};
+        case Mode::Half:
+            return {-v.x, -v.y};
+        case Mode::Any:
+            break;
+        }
+        return {v.x * _c - v.y * _s, v.x * _s + v.y * _c};
+    }
+
+private:
+    enum class Mode : std::uint8_t { None, Left, Right, Half, Any };
+    Mode _mode = Mode::Any;
+    float _c = 1.0f;
+    float _s = 0.0f;
+};
+
+// The object's local origin and unit axes in the world, up its parents in one walk: the same
+// arithmetic as SceneObject::TransformPoint for each of the three points, with one sine and
+// cosine per level instead of three.
 Frame2D FrameOf(const engine::SceneObject& object) {
-    const Vector2 o = object.TransformPoint({0.0f, 0.0f, 0.0f}).XY();
-    return {o, object.TransformPoint({1.0f, 0.0f, 0.0f}).XY() - o,
-            object.TransformPoint({0.0f, 1.0f, 0.0f}).XY() - o};
+    Vector2 points[3] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    for (const engine::SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+        const engine::Vector3 scale = o->LocalScale();
+        const engine::Vector3 position = o->LocalPosition();
+        const Turn turn(o->LocalRotation());
+        for (Vector2& p : points) {
+            const Vector2 rotated = turn({p.x * scale.x, p.y * scale.y});
+            p = {rotated.x + position.x, rotated.y + position.y};
+        }
+    }
+    return {points[0], points[1] - points[0], points[2] - points[0]};
+}
+
+// The world z of an object's position, as SceneObject::Position gives it: z takes no part in
+// turns, so it needs no more than the scales and places up the parents.
+float WorldZ(const engine::SceneObject& object) {
+    float z = object.LocalPosition().z;
+    for (const engine::SceneObject* o = object.Parent(); o != nullptr; o = o->Parent()) {
+        z = z * o->LocalScale().z + o->LocalPosition().z;
+    }
+    return z;
+}
+
+// Sorting order then farther first as one unsigned key: ascending keys are the draw order.
+std::uint64_t DrawKey(int order, float z) {
+    const std::uint32_t orderBits = static_cast<std::uint32_t>(order) ^ 0x80000000u;
+    // -0 and 0 are one distance; flipping the bits of a float this way orders it as an integer.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(z == 0.0f ? 0.0f : z);
+    const std::uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return static_cast<std::uint64_t>(orderBits) << 32 | static_cast<std::uint32_t>(~ascending);
 }
 
 } // namespace
@@ -183,20 +256,19 @@ void FrameBuilder::Build(engine::Engine& engine) {
         CollectWorld(engine);
         for (const Item& item : _items) {
             switch (item.kind) {
-            case Kind::Sprite:
+            case engine::RendererKind::Sprite:
                 DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.renderer));
                 break;
-            case Kind::Line:
+            case engine::RendererKind::Line:
                 DrawLine(static_cast<const engine::LineRenderer&>(*item.renderer));
                 break;
-            case Kind::Particles:
+            case engine::RendererKind::Particles:
                 DrawParticles(static_cast<const engine::ParticleSystem&>(*item.renderer));
                 break;
-            case Kind::Text:
+            case engine::RendererKind::Text:
                 DrawTextMesh(static_cast<const engine::TextMesh&>(*item.renderer));
                 break;
-            case Kind::Mask:
-            case Kind::None:
+            case engine::RendererKind::Mask:
                 break; // never collected as items
             }
         }
@@ -241,64 +313,63 @@ void FrameBuilder::AddMask(const engine::SpriteMask& mask) {
     _masks.push_back(m);
 }
 
-FrameBuilder::Kind FrameBuilder::KindOf(const engine::Renderer& renderer) {
-    // Casting every renderer every frame is slow; a scene has only a few renderer types.
-    const std::type_info* type = &typeid(renderer);
-    for (const auto& [known, kind] : _kinds) {
-        if (known == type) {
-            return kind;
-        }
-    }
-    Kind kind = Kind::None;
-    if (dynamic_cast<const engine::SpriteRenderer*>(&renderer) != nullptr) {
-        kind = Kind::Sprite;
-    } else if (dynamic_cast<const engine::ParticleSystem*>(&renderer) != nullptr) {
-        kind = Kind::Particles;
-    } else if (dynamic_cast<const engine::SpriteMask*>(&renderer) != nullptr) {
-        kind = Kind::Mask;
-    } else if (dynamic_cast<const engine::LineRenderer*>(&renderer) != nullptr) {
-        kind = Kind::Line;
-    } else if (dynamic_cast<const engine::TextMesh*>(&renderer) != nullptr) {
-        kind = Kind::Text;
-    }
-    _kinds.emplace_back(type, kind);
-    return kind;
-}
-
 void FrameBuilder::CollectWorld(engine::Engine& engine) {
     _items.clear();
     _masks.clear();
-    std::uint32_t sequence = 0;
-    engine.ForEachEnabled<engine::Renderer>([&](engine::Renderer& renderer) {
-        Item item;
-        item.order = renderer.sortingOrder;
-        item.z = renderer.Object().Position().z;
-        item.sequence = sequence++;
-        item.renderer = &renderer;
-        item.kind = KindOf(renderer);
-        switch (item.kind) {
-        case Kind::Sprite:
-        case Kind::Line:
-        case Kind::Particles:
-        case Kind::Text:
-            break;
-        case Kind::Mask:
-            AddMask(static_cast<const engine::SpriteMask&>(renderer));
-            return;
-        case Kind::None:
-            return;
-        }
-        _items.push_back(item);
+    engine.ForEachEnabledRenderer(engine::RendererKind::Mask, [&](engine::Renderer& mask, std::size_t) {
+        AddMask(static_cast<const engine::SpriteMask&>(mask));
     });
-    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) {
-            return a.order < b.order;
+    for (const engine::RendererKind kind : {engine::RendererKind::Sprite, engine::RendererKind::Line,
+                                            engine::RendererKind::Particles, engine::RendererKind::Text}) {
+        engine.ForEachEnabledRenderer(kind, [&](engine::Renderer& renderer, std::size_t creation) {
+            Item item;
+            item.key = DrawKey(renderer.sortingOrder, WorldZ(renderer.Object()));
+            item.sequence = static_cast<std::uint32_t>(creation);
+            item.kind = kind;
+            item.renderer = &renderer;
+            _items.push_back(item);
+        });
+    }
+    SortItems();
+}
+
+// By creation, then by key, each a stable sort of one byte at a time (least significant first)
+// over the bytes in which the items differ: a frame's keys mostly differ in a few of them, so
+// this is a handful of linear passes where a comparison sort of thousands of items is not.
+void FrameBuilder::SortItems() {
+    if (_items.size() < 2) {
+        return;
+    }
+    std::uint32_t sequences = 0;
+    std::uint64_t keys = 0;
+    for (const Item& item : _items) {
+        sequences |= item.sequence ^ _items.front().sequence;
+        keys |= item.key ^ _items.front().key;
+    }
+    _sortScratch.resize(_items.size());
+    auto pass = [&](auto digit) {
+        std::array<std::uint32_t, 257> starts{};
+        for (const Item& item : _items) {
+            ++starts[digit(item) + 1];
         }
-        if (a.z != b.z) {
-            return a.z > b.z; // farther from the camera first
+        for (std::size_t d = 1; d < starts.size(); ++d) {
+            starts[d] += starts[d - 1];
         }
-        return a.sequence < b.sequence;
-    });
+        for (const Item& item : _items) {
+            _sortScratch[starts[digit(item)]++] = item;
+        }
+        _items.swap(_sortScratch);
+    };
+    for (int shift = 0; shift < 32; shift += 8) {
+        if ((sequences >> shift & 0xffu) != 0) {
+            pass([shift](const Item& item) { return item.sequence >> shift & 0xffu; });
+        }
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if ((keys >> shift & 0xffu) != 0) {
+            pass([shift](const Item& item) { return static_cast<std::uint32_t>(item.key >> shift & 0xffu); });
+        }
+    }
 }
 
 namespace {

@@ -30,6 +30,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -92,7 +94,12 @@ public:
 #endif
         for (Component* c : _components) {
             if (c != nullptr && c->_enabledCalled && !c->_destroyRequested) {
-                if (T* t = dynamic_cast<T*>(c)) {
+                // A final type is told by its type alone, without the search of a cast.
+                if constexpr (std::is_final_v<T>) {
+                    if (typeid(*c) == typeid(T)) {
+                        visit(static_cast<T&>(*c));
+                    }
+                } else if (T* t = dynamic_cast<T*>(c)) {
                     visit(*t);
                 }
             }

@@ -18,6 +18,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 namespace tarvelle::platform {
 
@@ -34,6 +35,20 @@ std::uint16_t Unit16(float t) {
 
 std::uint8_t Unit8(float t) {
     return static_cast<std::uint8_t>(std::clamp(t, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Color::ToColor32 without a library call per channel: a channel is at most 255, so adding a half
+// in double precision is exact and truncating it rounds as std::lround does.
+std::uint8_t Byte(float channel) {
+    const float v = std::clamp(channel, 0.0f, 1.0f) * 255.0f;
+    if (!(v >= 0.0f)) {
+        return 0; // not a number
+    }
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
+}
+
+Color32 Bytes(const Color& c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
 Color Multiply(Color a, Color b) {
@@ -418,7 +433,7 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
     const float u1 = renderer.flipX ? region.u0 : region.u1;
     const float v0 = renderer.flipY ? region.v1 : region.v0;
     const float v1 = renderer.flipY ? region.v0 : region.v1;
-    const Color32 color = renderer.color.ToColor32();
+    const Color32 color = Bytes(renderer.color);
     const Frame2D f = FrameOf(renderer.Object());
     if (renderer.upright) {
         const Frame2D g = UprightFrame(f);
@@ -511,8 +526,8 @@ void FrameBuilder::DrawLine(const engine::LineRenderer& line) {
         const float u0 = region.u0 + (region.u1 - region.u0) * t0;
         const float u1 = region.u0 + (region.u1 - region.u0) * t1;
         const Vector2 uv[4] = {{u0, region.v0}, {u1, region.v0}, {u1, region.v1}, {u0, region.v1}};
-        const Color32 c0 = Multiply(line.ColorAt(t0), tint).ToColor32();
-        const Color32 c1 = Multiply(line.ColorAt(t1), tint).ToColor32();
+        const Color32 c0 = Bytes(Multiply(line.ColorAt(t0), tint));
+        const Color32 c1 = Bytes(Multiply(line.ColorAt(t1), tint));
         const Color32 colors[4] = {c0, c1, c1, c0};
         Quad(p, uv, colors);
     }
@@ -535,7 +550,7 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
         if (OffScreen(p)) {
             continue;
         }
-        Quad(p, region, particle.color.ToColor32());
+        Quad(p, region, Bytes(particle.color));
     }
 }
 
@@ -556,7 +571,7 @@ void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
     // Screen pixels per layout pixel, for the sharpness of the edges.
     const float screenPerPixel = f.x.Magnitude() * unit;
     const std::uint8_t smoothing = TextSmoothing(screenPerPixel * style.pixelSize / Font::RasterSize);
-    const Color32 color = mesh.color.ToColor32();
+    const Color32 color = Bytes(mesh.color);
     TextLayout::Layout(_font, mesh.text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
         auto corner = [&](float gx, float gy) {
             const Vector2 layout{pen.x + gx * scale + offset.x, pen.y + gy * scale + offset.y};
@@ -594,16 +609,36 @@ void FrameBuilder::DrawScreenText(std::string_view text, const engine::Rect& rec
     });
 }
 
+FrameBuilder::Widget FrameBuilder::WidgetOf(const engine::Component& component) {
+    // Casting every component of every panel each frame is slow; a scene has few component types.
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, widget] : _widgets) {
+        if (known == type) {
+            return widget;
+        }
+    }
+    Widget widget = Widget::None;
+    if (const auto* graphic = dynamic_cast<const engine::Graphic*>(&component)) {
+        widget = dynamic_cast<const engine::Image*>(graphic) != nullptr  ? Widget::Image
+                 : dynamic_cast<const engine::Text*>(graphic) != nullptr ? Widget::Text
+                                                                          : Widget::Plain;
+    }
+    _widgets.emplace_back(type, widget);
+    return widget;
+}
+
 void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
     const float scale = canvas.ScaleFactor();
     canvas.VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect& rect) {
         for (const auto& component : object.Components()) {
-            const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
-            if (graphic == nullptr || !graphic->IsActiveAndEnabled()) {
+            const Widget widget = WidgetOf(*component);
+            if (widget == Widget::None || !component->IsActiveAndEnabled()) {
                 continue;
             }
-            const Color color = engine::DrawnColor(*graphic);
-            if (const auto* image = dynamic_cast<const engine::Image*>(graphic)) {
+            const auto& graphic = static_cast<const engine::Graphic&>(*component);
+            const Color color = engine::DrawnColor(graphic);
+            if (widget == Widget::Image) {
+                const auto* image = static_cast<const engine::Image*>(&graphic);
                 engine::Rect r = rect;
                 if (image->preserveAspect && image->sprite && r.width > 0.0f && r.height > 0.0f) {
                     const float aspect = static_cast<float>(image->sprite->Width()) /
@@ -618,11 +653,12 @@ void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
                 }
                 const Vector2 p[4] = {
                     {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-                Quad(p, RegionOf(image->sprite.get()), color.ToColor32());
-            } else if (const auto* text = dynamic_cast<const engine::Text*>(graphic)) {
+                Quad(p, RegionOf(image->sprite.get()), Bytes(color));
+            } else if (widget == Widget::Text) {
+                const auto* text = static_cast<const engine::Text*>(&graphic);
                 DrawScreenText(text->text, rect, static_cast<float>(text->fontSize) * scale,
                                text->lineSpacing, engine::TextAnchorPoint(text->alignment),
-                               color.ToColor32());
+                               Bytes(color));
             }
         }
     });
@@ -634,7 +670,7 @@ void FrameBuilder::DrawLabels(engine::Engine& engine) {
         for (const engine::GuiLabel& label : gui.Labels()) {
             const engine::Rect r = engine::ImmediateGui::ToScreenRect(label.rect, screen);
             DrawScreenText(label.text, r, static_cast<float>(label.fontSize), 1.0f, {0.0f, 1.0f},
-                           label.color.ToColor32());
+                           Bytes(label.color));
         }
     });
 }

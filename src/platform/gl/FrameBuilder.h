@@ -18,11 +18,14 @@
 
 #include <cstdint>
 #include <span>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace tarvelle::engine {
 class Camera;
 class Canvas;
+class Component;
 class Engine;
 class Graphic;
 class LineRenderer;
@@ -105,6 +108,10 @@ private:
         std::uint8_t cutoff = 0;
     };
 
+    // What a component of a panel is for drawing: not a graphic, a graphic that draws nothing
+    // here, an image or text.
+    enum class Widget : std::uint8_t { None, Plain, Image, Text };
+    [[nodiscard]] Widget WidgetOf(const engine::Component& component);
     void CollectWorld(engine::Engine& engine);
     void SortItems();
     void AddMask(const engine::SpriteMask& mask);
@@ -140,6 +147,7 @@ private:
     std::vector<Item> _sortScratch;
     std::vector<Mask> _masks;
     std::vector<engine::Canvas*> _canvases;
+    std::vector<std::pair<const std::type_info*, Widget>> _widgets;
     engine::Color _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     engine::Vector2 _screen;
     bool _haveCamera = false;

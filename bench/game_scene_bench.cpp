@@ -14,7 +14,7 @@
 #include <chrono>
 #include <memory>
 
-// Under callgrind, the settling frames run uninstrumented (start it with --instr-atstart=no) and
+// Under callgrind, the settling frames can run uninstrumented (start it with --instr-atstart=no) and
 // --toggle-collect='*MeasuredFrame*' counts the measured frames alone: instructions are a measure
 // that a busy machine does not disturb.
 #if __has_include(<valgrind/callgrind.h>)

@@ -14,6 +14,16 @@
 #include <chrono>
 #include <memory>
 
+// Under callgrind, the settling frames can run uninstrumented (start it with --instr-atstart=no) and
+// --toggle-collect='*MeasuredFrame*' counts the measured frames alone: instructions are a measure
+// that a busy machine does not disturb.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TARVELLE_START_INSTRUMENTATION() CALLGRIND_START_INSTRUMENTATION
+#else
+#define TARVELLE_START_INSTRUMENTATION() ((void)0)
+#endif
+
 namespace {
 
 using namespace tarvelle;
@@ -78,6 +88,10 @@ void Report(benchmark::State& state, BusyMatch& match, std::size_t allocations, 
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
+template <typename Timed> [[gnu::noinline]] void MeasuredFrame(Timed& frame, BusyMatch& match) {
+    frame(match);
+}
+
 // Settles the busy match, then measures `frame` (optionally preceded by untimed work) and reports
 // its allocations and the longest frame (wall time); skipped without a display.
 template <typename Untimed, typename Timed>
@@ -89,6 +103,7 @@ void MeasureFrames(benchmark::State& state, Untimed untimed, Timed frame, int wi
     }
     BusyMatch match(width, height);
     match.Settle();
+    TARVELLE_START_INSTRUMENTATION();
     std::size_t allocations = 0;
     double longest = 0.0;
     for (auto _ : state) {
@@ -97,7 +112,7 @@ void MeasureFrames(benchmark::State& state, Untimed untimed, Timed frame, int wi
         state.ResumeTiming();
         const std::size_t before = bench::AllocationCount();
         const auto start = std::chrono::steady_clock::now();
-        frame(match);
+        MeasuredFrame(frame, match);
         longest = std::max(longest,
                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         allocations += bench::AllocationCount() - before;
@@ -120,6 +135,12 @@ void StepAndRender(BusyMatch& match) {
     match.Engine().Step(Frame);
     match.Renderer().Render(match.Engine());
 }
+
+// The game's step alone (contacts, updates, routines), as a headless run makes it.
+void BM_GameSceneStep(benchmark::State& state) {
+    MeasureFrames(state, TopUpUnits, [](BusyMatch& match) { match.Engine().Step(Frame); });
+}
+BENCHMARK(BM_GameSceneStep)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the busy match: the game's step and its render, units kept in flight between
 // frames (the top-up is not measured).

@@ -16,12 +16,14 @@
 #include "engine/Physics2D.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/Routines.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -91,8 +95,30 @@ public:
 #endif
         for (Component* c : _components) {
             if (c != nullptr && c->_enabledCalled && !c->_destroyRequested) {
-                if (T* t = dynamic_cast<T*>(c)) {
+                // A final type is told by its type alone, without the search of a cast.
+                if constexpr (std::is_final_v<T>) {
+                    if (typeid(*c) == typeid(T)) {
+                        visit(static_cast<T&>(*c));
+                    }
+                } else if (T* t = dynamic_cast<T*>(c)) {
                     visit(*t);
+                }
+            }
+        }
+    }
+
+    // Calls visit(renderer, creationOrder) for each enabled renderer of one kind on an active
+    // object, in creation order. creationOrder orders components of every kind by their creation
+    // (it is not kept from frame to frame). The same rules as ForEachEnabled hold for the visitor.
+    template <typename Visit> void ForEachEnabledRenderer(RendererKind kind, Visit&& visit) const {
+#ifndef NDEBUG
+        const VisitScope scope(_visiting);
+#endif
+        for (Renderer* r : _renderers[static_cast<std::size_t>(kind)]) {
+            if (r != nullptr) {
+                const Component& c = *r;
+                if (c._enabledCalled && !c._destroyRequested) {
+                    visit(*r, c._engineIndex);
                 }
             }
         }
@@ -239,6 +265,8 @@ private:
     friend class Component;
 
     void Register(Component& component);
+    void ForgetRenderer(Component& component);
+    void CloseRendererHoles();
     void Awaken(Component& component);
     void Enable(Component& component);
     void Disable(Component& component);
@@ -315,6 +343,9 @@ private:
     std::vector<Component*> _lateUpdaters;
     bool _updateListsDirty = true;
     bool _componentsHaveHoles = false;
+    // The renderers among the components, by kind, in creation order; null where one was destroyed.
+    std::array<std::vector<Renderer*>, RendererKindCount> _renderers;
+    bool _renderersHaveHoles = false;
     bool _haveDying = false;
     bool _inFrame = false;
     bool _validateEachFrame = false;

@@ -82,6 +82,7 @@ void Engine::ProcessDestruction() {
         }
         _componentsHaveHoles = false;
     }
+    CloseRendererHoles();
 }
 
 void Engine::DestroyComponentNow(Component& component) {
@@ -94,6 +95,7 @@ void Engine::DestroyComponentNow(Component& component) {
     std::erase(_pendingAwake, &component);
     _registry.Unregister(component._id);
     _components[component._engineIndex] = nullptr;
+    ForgetRenderer(component);
     _componentsHaveHoles = true;
     _updateListsDirty = true;
     auto& owned = component._object->_components;
@@ -130,6 +132,7 @@ void Engine::DestroyNow(SceneObject& root) {
             _routines.StopAllOf(*c);
             _registry.Unregister(c->_id);
             _components[c->_engineIndex] = nullptr;
+            ForgetRenderer(*c);
         }
         _registry.Unregister(o->_id);
     }

@@ -1,6 +1,8 @@
 // The lifecycle of components: registered, woken (Awake), enabled and disabled.
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 namespace tarvelle::engine {
 
 void Engine::Register(Component& component) {
@@ -9,6 +11,32 @@ void Engine::Register(Component& component) {
     component._engineIndex = _components.size();
     _components.push_back(&component);
     _updateListsDirty = true;
+    // Told apart once, here, so that drawing never asks a component what it is.
+    if (auto* renderer = dynamic_cast<Renderer*>(&component)) {
+        auto& list = _renderers[static_cast<std::size_t>(renderer->_kind)];
+        renderer->_listIndex = list.size();
+        list.push_back(renderer);
+    }
+}
+
+void Engine::ForgetRenderer(Component& component) {
+    if (auto* renderer = dynamic_cast<Renderer*>(&component)) {
+        _renderers[static_cast<std::size_t>(renderer->_kind)][renderer->_listIndex] = nullptr;
+        _renderersHaveHoles = true;
+    }
+}
+
+void Engine::CloseRendererHoles() {
+    if (!_renderersHaveHoles) {
+        return;
+    }
+    for (auto& list : _renderers) {
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i]->_listIndex = i;
+        }
+    }
+    _renderersHaveHoles = false;
 }
 
 void Engine::Awaken(Component& component) {

@@ -13,6 +13,7 @@ namespace tarvelle::engine {
 
 class LineRenderer : public Renderer {
 public:
+    LineRenderer() : Renderer(RendererKind::Line) {}
     static constexpr int PositionCount = 2;
 
     float startWidth = 0.1f;

@@ -40,6 +40,7 @@ struct Particle {
 
 class ParticleSystem : public Renderer {
 public:
+    ParticleSystem() : Renderer(RendererKind::Particles) {}
     // The shortest cycle; shorter durations are read as this.
     static constexpr float MinimumDuration = 0.05f;
 

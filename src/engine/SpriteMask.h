@@ -12,6 +12,7 @@ namespace tarvelle::engine {
 
 class SpriteMask : public Renderer {
 public:
+    SpriteMask() : Renderer(RendererKind::Mask) {}
     std::shared_ptr<const Sprite> sprite;
     // Pixels with a greater alpha than this belong to the mask.
     float alphaCutoff = 0.2f;

@@ -16,6 +16,7 @@ enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1 };
 
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() : Renderer(RendererKind::Sprite) {}
     std::shared_ptr<const Sprite> sprite;
     Color color = Color::White();
     // Mirrors the picture about its pivot.

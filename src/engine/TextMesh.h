@@ -13,6 +13,7 @@ enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
 class TextMesh : public Renderer {
 public:
+    TextMesh() : Renderer(RendererKind::Text) {}
     std::string text;
     Color color = Color::White();
     // Scales the glyphs from font pixels into world units, before the object's scale.

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <numbers>
 #include <typeinfo>
 
 namespace tarvelle::platform {
@@ -35,6 +37,20 @@ std::uint8_t Unit8(float t) {
     return static_cast<std::uint8_t>(std::clamp(t, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Color::ToColor32 without a library call per channel: a channel is at most 255, so adding a half
+// in double precision is exact and truncating it rounds as std::lround does.
+std::uint8_t Byte(float channel) {
+    const float v = std::clamp(channel, 0.0f, 1.0f) * 255.0f;
+    if (!(v >= 0.0f)) {
+        return 0; // not a number
+    }
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
+}
+
+Color32 Bytes(const Color& c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
 Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -50,10 +66,82 @@ std::uint8_t TextSmoothing(float screenPixelsPerRasterPixel) {
 
 using Frame2D = FrameBuilder::Frame2D;
 
+// A turn about z by an object's local rotation, worked out once for several points: the same
+// arithmetic as Vector2::Rotated, quarter turns exact, so the points land where it puts them.
+class Turn {
+public:
+    explicit Turn(float degrees) {
+        if (degrees == 0.0f) {
+            _mode = Mode::None;
+        } else if (degrees == 90.0f || degrees == -270.0f) {
+            _mode = Mode::Left;
+        } else if (degrees == -90.0f || degrees == 270.0f) {
+            _mode = Mode::Right;
+        } else if (degrees == 180.0f || degrees == -180.0f) {
+            _mode = Mode::Half;
+        } else {
+            const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+            _c = std::cos(r);
+            _s = std::sin(r);
+        }
+    }
+    [[nodiscard]] Vector2 operator()(Vector2 v) const {
+        switch (_mode) {
+        case Mode::None:
+            return v;
+        case Mode::Left:
+            return {-v.y, v.x};
+        case Mode::Right:
+            return {v.y, -v.x};
+        case Mode::Half:
+            return {-v.x, -v.y};
+        case Mode::Any:
+            break;
+        }
+        return {v.x * _c - v.y * _s, v.x * _s + v.y * _c};
+    }
+
+private:
+    enum class Mode : std::uint8_t { None, Left, Right, Half, Any };
+    Mode _mode = Mode::Any;
+    float _c = 1.0f;
+    float _s = 0.0f;
+};
+
+// The object's local origin and unit axes in the world, up its parents in one walk: the same
+// arithmetic as SceneObject::TransformPoint for each of the three points, with one sine and
+// cosine per level instead of three.
 Frame2D FrameOf(const engine::SceneObject& object) {
-    const Vector2 o = object.TransformPoint({0.0f, 0.0f, 0.0f}).XY();
-    return {o, object.TransformPoint({1.0f, 0.0f, 0.0f}).XY() - o,
-            object.TransformPoint({0.0f, 1.0f, 0.0f}).XY() - o};
+    Vector2 points[3] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    for (const engine::SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+        const engine::Vector3 scale = o->LocalScale();
+        const engine::Vector3 position = o->LocalPosition();
+        const Turn turn(o->LocalRotation());
+        for (Vector2& p : points) {
+            const Vector2 rotated = turn({p.x * scale.x, p.y * scale.y});
+            p = {rotated.x + position.x, rotated.y + position.y};
+        }
+    }
+    return {points[0], points[1] - points[0], points[2] - points[0]};
+}
+
+// The world z of an object's position, as SceneObject::Position gives it: z takes no part in
+// turns, so it needs no more than the scales and places up the parents.
+float WorldZ(const engine::SceneObject& object) {
+    float z = object.LocalPosition().z;
+    for (const engine::SceneObject* o = object.Parent(); o != nullptr; o = o->Parent()) {
+        z = z * o->LocalScale().z + o->LocalPosition().z;
+    }
+    return z;
+}
+
+// Sorting order then farther first as one unsigned key: ascending keys are the draw order.
+std::uint64_t DrawKey(int order, float z) {
+    const std::uint32_t orderBits = static_cast<std::uint32_t>(order) ^ 0x80000000u;
+    // -0 and 0 are one distance; flipping the bits of a float this way orders it as an integer.
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(z == 0.0f ? 0.0f : z);
+    const std::uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return static_cast<std::uint64_t>(orderBits) << 32 | static_cast<std::uint32_t>(~ascending);
 }
 
 } // namespace
@@ -183,20 +271,19 @@ void FrameBuilder::Build(engine::Engine& engine) {
         CollectWorld(engine);
         for (const Item& item : _items) {
             switch (item.kind) {
-            case Kind::Sprite:
+            case engine::RendererKind::Sprite:
                 DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.renderer));
                 break;
-            case Kind::Line:
+            case engine::RendererKind::Line:
                 DrawLine(static_cast<const engine::LineRenderer&>(*item.renderer));
                 break;
-            case Kind::Particles:
+            case engine::RendererKind::Particles:
                 DrawParticles(static_cast<const engine::ParticleSystem&>(*item.renderer));
                 break;
-            case Kind::Text:
+            case engine::RendererKind::Text:
                 DrawTextMesh(static_cast<const engine::TextMesh&>(*item.renderer));
                 break;
-            case Kind::Mask:
-            case Kind::None:
+            case engine::RendererKind::Mask:
                 break; // never collected as items
             }
         }
@@ -241,64 +328,63 @@ void FrameBuilder::AddMask(const engine::SpriteMask& mask) {
     _masks.push_back(m);
 }
 
-FrameBuilder::Kind FrameBuilder::KindOf(const engine::Renderer& renderer) {
-    // Casting every renderer every frame is slow; a scene has only a few renderer types.
-    const std::type_info* type = &typeid(renderer);
-    for (const auto& [known, kind] : _kinds) {
-        if (known == type) {
-            return kind;
-        }
-    }
-    Kind kind = Kind::None;
-    if (dynamic_cast<const engine::SpriteRenderer*>(&renderer) != nullptr) {
-        kind = Kind::Sprite;
-    } else if (dynamic_cast<const engine::ParticleSystem*>(&renderer) != nullptr) {
-        kind = Kind::Particles;
-    } else if (dynamic_cast<const engine::SpriteMask*>(&renderer) != nullptr) {
-        kind = Kind::Mask;
-    } else if (dynamic_cast<const engine::LineRenderer*>(&renderer) != nullptr) {
-        kind = Kind::Line;
-    } else if (dynamic_cast<const engine::TextMesh*>(&renderer) != nullptr) {
-        kind = Kind::Text;
-    }
-    _kinds.emplace_back(type, kind);
-    return kind;
-}
-
 void FrameBuilder::CollectWorld(engine::Engine& engine) {
     _items.clear();
     _masks.clear();
-    std::uint32_t sequence = 0;
-    engine.ForEachEnabled<engine::Renderer>([&](engine::Renderer& renderer) {
-        Item item;
-        item.order = renderer.sortingOrder;
-        item.z = renderer.Object().Position().z;
-        item.sequence = sequence++;
-        item.renderer = &renderer;
-        item.kind = KindOf(renderer);
-        switch (item.kind) {
-        case Kind::Sprite:
-        case Kind::Line:
-        case Kind::Particles:
-        case Kind::Text:
-            break;
-        case Kind::Mask:
-            AddMask(static_cast<const engine::SpriteMask&>(renderer));
-            return;
-        case Kind::None:
-            return;
-        }
-        _items.push_back(item);
+    engine.ForEachEnabledRenderer(engine::RendererKind::Mask, [&](engine::Renderer& mask, std::size_t) {
+        AddMask(static_cast<const engine::SpriteMask&>(mask));
     });
-    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) {
-            return a.order < b.order;
+    for (const engine::RendererKind kind : {engine::RendererKind::Sprite, engine::RendererKind::Line,
+                                            engine::RendererKind::Particles, engine::RendererKind::Text}) {
+        engine.ForEachEnabledRenderer(kind, [&](engine::Renderer& renderer, std::size_t creation) {
+            Item item;
+            item.key = DrawKey(renderer.sortingOrder, WorldZ(renderer.Object()));
+            item.sequence = static_cast<std::uint32_t>(creation);
+            item.kind = kind;
+            item.renderer = &renderer;
+            _items.push_back(item);
+        });
+    }
+    SortItems();
+}
+
+// By creation, then by key, each a stable sort of one byte at a time (least significant first)
+// over the bytes in which the items differ: a frame's keys mostly differ in a few of them, so
+// this is a handful of linear passes where a comparison sort of thousands of items is not.
+void FrameBuilder::SortItems() {
+    if (_items.size() < 2) {
+        return;
+    }
+    std::uint32_t sequences = 0;
+    std::uint64_t keys = 0;
+    for (const Item& item : _items) {
+        sequences |= item.sequence ^ _items.front().sequence;
+        keys |= item.key ^ _items.front().key;
+    }
+    _sortScratch.resize(_items.size());
+    auto pass = [&](auto digit) {
+        std::array<std::uint32_t, 257> starts{};
+        for (const Item& item : _items) {
+            ++starts[digit(item) + 1];
         }
-        if (a.z != b.z) {
-            return a.z > b.z; // farther from the camera first
+        for (std::size_t d = 1; d < starts.size(); ++d) {
+            starts[d] += starts[d - 1];
         }
-        return a.sequence < b.sequence;
-    });
+        for (const Item& item : _items) {
+            _sortScratch[starts[digit(item)]++] = item;
+        }
+        _items.swap(_sortScratch);
+    };
+    for (int shift = 0; shift < 32; shift += 8) {
+        if ((sequences >> shift & 0xffu) != 0) {
+            pass([shift](const Item& item) { return item.sequence >> shift & 0xffu; });
+        }
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if ((keys >> shift & 0xffu) != 0) {
+            pass([shift](const Item& item) { return static_cast<std::uint32_t>(item.key >> shift & 0xffu); });
+        }
+    }
 }
 
 namespace {
@@ -347,7 +433,7 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
     const float u1 = renderer.flipX ? region.u0 : region.u1;
     const float v0 = renderer.flipY ? region.v1 : region.v0;
     const float v1 = renderer.flipY ? region.v0 : region.v1;
-    const Color32 color = renderer.color.ToColor32();
+    const Color32 color = Bytes(renderer.color);
     const Frame2D f = FrameOf(renderer.Object());
     if (renderer.upright) {
         const Frame2D g = UprightFrame(f);
@@ -440,8 +526,8 @@ void FrameBuilder::DrawLine(const engine::LineRenderer& line) {
         const float u0 = region.u0 + (region.u1 - region.u0) * t0;
         const float u1 = region.u0 + (region.u1 - region.u0) * t1;
         const Vector2 uv[4] = {{u0, region.v0}, {u1, region.v0}, {u1, region.v1}, {u0, region.v1}};
-        const Color32 c0 = Multiply(line.ColorAt(t0), tint).ToColor32();
-        const Color32 c1 = Multiply(line.ColorAt(t1), tint).ToColor32();
+        const Color32 c0 = Bytes(Multiply(line.ColorAt(t0), tint));
+        const Color32 c1 = Bytes(Multiply(line.ColorAt(t1), tint));
         const Color32 colors[4] = {c0, c1, c1, c0};
         Quad(p, uv, colors);
     }
@@ -464,7 +550,7 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
         if (OffScreen(p)) {
             continue;
         }
-        Quad(p, region, particle.color.ToColor32());
+        Quad(p, region, Bytes(particle.color));
     }
 }
 
@@ -485,7 +571,7 @@ void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
     // Screen pixels per layout pixel, for the sharpness of the edges.
     const float screenPerPixel = f.x.Magnitude() * unit;
     const std::uint8_t smoothing = TextSmoothing(screenPerPixel * style.pixelSize / Font::RasterSize);
-    const Color32 color = mesh.color.ToColor32();
+    const Color32 color = Bytes(mesh.color);
     TextLayout::Layout(_font, mesh.text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
         auto corner = [&](float gx, float gy) {
             const Vector2 layout{pen.x + gx * scale + offset.x, pen.y + gy * scale + offset.y};
@@ -523,16 +609,36 @@ void FrameBuilder::DrawScreenText(std::string_view text, const engine::Rect& rec
     });
 }
 
+FrameBuilder::Widget FrameBuilder::WidgetOf(const engine::Component& component) {
+    // Casting every component of every panel each frame is slow; a scene has few component types.
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, widget] : _widgets) {
+        if (known == type) {
+            return widget;
+        }
+    }
+    Widget widget = Widget::None;
+    if (const auto* graphic = dynamic_cast<const engine::Graphic*>(&component)) {
+        widget = dynamic_cast<const engine::Image*>(graphic) != nullptr  ? Widget::Image
+                 : dynamic_cast<const engine::Text*>(graphic) != nullptr ? Widget::Text
+                                                                          : Widget::Plain;
+    }
+    _widgets.emplace_back(type, widget);
+    return widget;
+}
+
 void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
     const float scale = canvas.ScaleFactor();
     canvas.VisitInDrawOrder([&](engine::SceneObject& object, const engine::Rect& rect) {
         for (const auto& component : object.Components()) {
-            const auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
-            if (graphic == nullptr || !graphic->IsActiveAndEnabled()) {
+            const Widget widget = WidgetOf(*component);
+            if (widget == Widget::None || !component->IsActiveAndEnabled()) {
                 continue;
             }
-            const Color color = engine::DrawnColor(*graphic);
-            if (const auto* image = dynamic_cast<const engine::Image*>(graphic)) {
+            const auto& graphic = static_cast<const engine::Graphic&>(*component);
+            const Color color = engine::DrawnColor(graphic);
+            if (widget == Widget::Image) {
+                const auto* image = static_cast<const engine::Image*>(&graphic);
                 engine::Rect r = rect;
                 if (image->preserveAspect && image->sprite && r.width > 0.0f && r.height > 0.0f) {
                     const float aspect = static_cast<float>(image->sprite->Width()) /
@@ -547,11 +653,12 @@ void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
                 }
                 const Vector2 p[4] = {
                     {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-                Quad(p, RegionOf(image->sprite.get()), color.ToColor32());
-            } else if (const auto* text = dynamic_cast<const engine::Text*>(graphic)) {
+                Quad(p, RegionOf(image->sprite.get()), Bytes(color));
+            } else if (widget == Widget::Text) {
+                const auto* text = static_cast<const engine::Text*>(&graphic);
                 DrawScreenText(text->text, rect, static_cast<float>(text->fontSize) * scale,
                                text->lineSpacing, engine::TextAnchorPoint(text->alignment),
-                               color.ToColor32());
+                               Bytes(color));
             }
         }
     });
@@ -563,7 +670,7 @@ void FrameBuilder::DrawLabels(engine::Engine& engine) {
         for (const engine::GuiLabel& label : gui.Labels()) {
             const engine::Rect r = engine::ImmediateGui::ToScreenRect(label.rect, screen);
             DrawScreenText(label.text, r, static_cast<float>(label.fontSize), 1.0f, {0.0f, 1.0f},
-                           label.color.ToColor32());
+                           Bytes(label.color));
         }
     });
 }

@@ -11,6 +11,7 @@
 
 #include "engine/Math.h"
 #include "engine/Rect.h"
+#include "engine/Renderer.h"
 #include "platform/gl/Font.h"
 #include "platform/gl/TextLayout.h"
 #include "platform/gl/TextureAtlas.h"
@@ -24,11 +25,11 @@
 namespace tarvelle::engine {
 class Camera;
 class Canvas;
+class Component;
 class Engine;
 class Graphic;
 class LineRenderer;
 class ParticleSystem;
-class Renderer;
 class Sprite;
 class SpriteMask;
 class SpriteRenderer;
@@ -91,12 +92,10 @@ public:
     [[nodiscard]] engine::Vector2 ScreenSize() const { return _screen; }
 
 private:
-    enum class Kind : std::uint8_t { None, Sprite, Line, Particles, Text, Mask };
     struct Item {
-        int order = 0;
-        float z = 0.0f;
-        std::uint32_t sequence = 0;
-        Kind kind = Kind::Sprite;
+        std::uint64_t key = 0;       // sorting order, then farther first, as one unsigned number
+        std::uint32_t sequence = 0;  // creation order, for ties
+        engine::RendererKind kind = engine::RendererKind::Sprite;
         engine::Renderer* renderer = nullptr;
     };
     // World point → (s, t) over a mask's image, 0 to 1 inside it.
@@ -109,8 +108,12 @@ private:
         std::uint8_t cutoff = 0;
     };
 
+    // What a component of a panel is for drawing: not a graphic, a graphic that draws nothing
+    // here, an image or text.
+    enum class Widget : std::uint8_t { None, Plain, Image, Text };
+    [[nodiscard]] Widget WidgetOf(const engine::Component& component);
     void CollectWorld(engine::Engine& engine);
-    [[nodiscard]] Kind KindOf(const engine::Renderer& renderer);
+    void SortItems();
     void AddMask(const engine::SpriteMask& mask);
     void DrawSprite(const engine::SpriteRenderer& sprite);
     void DrawLine(const engine::LineRenderer& line);
@@ -141,9 +144,10 @@ private:
     const Font& _font;
     std::vector<Vertex> _vertices;
     std::vector<Item> _items;
+    std::vector<Item> _sortScratch;
     std::vector<Mask> _masks;
     std::vector<engine::Canvas*> _canvases;
-    std::vector<std::pair<const std::type_info*, Kind>> _kinds;
+    std::vector<std::pair<const std::type_info*, Widget>> _widgets;
     engine::Color _clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     engine::Vector2 _screen;
     bool _haveCamera = false;

@@ -110,14 +110,17 @@ bool LevelController::IsGamPaused() const {
 }
 
 void LevelController::PauseGame() {
+    OnStateRequested.Invoke(GameState::Paused);
     SetGameState(GameState::Paused);
 }
 
 void LevelController::ContinueGame() {
+    OnStateRequested.Invoke(GameState::Started);
     SetGameState(GameState::Started);
 }
 
 void LevelController::PlayLevel() {
+    OnStateRequested.Invoke(GameState::Started);
     SetGameState(GameState::Started);
 }
 

@@ -30,6 +30,7 @@ class LevelBuilder;
 class MatchObserver;
 class NodeController;
 class PlayerController;
+class PointerFeed;
 class SceneObjectPool;
 class UnitController;
 
@@ -58,6 +59,9 @@ public:
 
     engine::EventList<NodeController&> OnNodeOwneChange;
     engine::EventList<const PlayerColor&> OnPlayerColorChange;
+    // A start, pause or resume asked for through the interface (not the first drag's start), with
+    // the state asked for, before it is set.
+    engine::EventList<GameState> OnStateRequested;
 
     // ----- the match state
     void SetGameState(GameState newState);
@@ -100,6 +104,9 @@ public:
     [[nodiscard]] MatchObserver* Observer() const { return _observer; }
     [[nodiscard]] std::uint64_t NextUnitSerial() { return ++_unitSerial; }
     [[nodiscard]] engine::SceneObject* TutorialObject() const { return _tutorialGo.Get(); }
+    // The drag inputs read the pointer from here when set (a replay records or plays it back).
+    void SetPointerFeed(PointerFeed* feed) { _pointerFeed = feed; }
+    [[nodiscard]] PointerFeed* GetPointerFeed() const { return _pointerFeed; }
 
 protected:
     void Awake() override;
@@ -132,6 +139,7 @@ private:
     bool _shouldSlowDown = false;
     float _minGameSpeed = MinGameSpeedAfterLoss;
     MatchObserver* _observer = nullptr;
+    PointerFeed* _pointerFeed = nullptr;
     std::uint64_t _unitSerial = 0;
     std::vector<engine::EventConnection> _nodeConnections;
 };

@@ -5,10 +5,15 @@
 #include "services/network/HttpTransport.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace tarvelle {
+
+namespace replay {
+struct Replay;
+} // namespace replay
 
 // The menu reloads the game scene by this name to go back to the start of a level.
 inline constexpr const char* GameSceneName = "MenuScene";
@@ -34,6 +39,9 @@ struct GameSceneOptions {
     std::string serviceUrl;
     // How the platform reaches a server; without it the local stand-in serves.
     HttpTransportFactory transport;
+    // Set: the win and fail panels offer "Watch", which hands the recorded match here (the program
+    // plays it back once the frame is over). None: no Watch button.
+    std::function<void(const replay::Replay&)> watchReplay;
 };
 
 // Builds the scene into the engine as one assembly: its components wake when it is complete.

@@ -8,6 +8,7 @@
 #include "match/SceneObjectPool.h"
 #include "menus/ColorSelector.h"
 #include "presentation/NodeNumbers.h"
+#include "replay/ReplayRecorder.h"
 #include "scenes/ColorTable.h"
 #include "scenes/DressingTemplates.h"
 #include "scenes/InputTemplates.h"
@@ -87,6 +88,8 @@ void BuildMatchController(Engine& engine, SceneReferences& refs) {
     controller._victory = SceneSounds::Get().Victory;
     controller._fail = SceneSounds::Get().Fail;
     refs.levelController.Set(controller);
+    // After the controller: it records each match from the controller's own start.
+    controllerObject.AddComponent<replay::ReplayRecorder>();
 }
 
 } // namespace tarvelle

@@ -5,6 +5,7 @@
 #include "scenes/GameServicePanels.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SelectorPanels.h"
+#include "scenes/WatchButtons.h"
 
 namespace tarvelle {
 
@@ -13,6 +14,9 @@ void BuildMenus(engine::Engine& engine, SceneReferences& refs, const GameSceneOp
     GameMenuController& menu =
         BuildGameMenu(engine, refs.levelController.Get(), refs.aiManager.Get(), refs.mixer);
     BuildSelectorPanels(engine, menu, refs);
+    if (options.watchReplay) {
+        BuildWatchButtons(engine, menu, options.watchReplay);
+    }
     if (options.showFps) {
         BuildFpsCounter(engine);
     }

@@ -124,7 +124,8 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
     std::optional<replay::Replay> finished;
     recorder->onFinished = [&finished](const replay::Replay& replay) { finished = replay; };
     int pausedFor = 0;
-    for (int frame = 0; frame < 100000 && !finished; ++frame) {
+    // A match that never starts (a popup waits for a press the drags never give) ends the run.
+    for (int frame = 0; frame < 3000 && !finished; ++frame) {
         const GameState state = controller->GetGameState();
         if (state == GameState::Init && frame > 90) {
             controller->PlayLevel(); // the drags did not start it: the start button does

@@ -13,10 +13,12 @@
 
 namespace tarvelle::replay {
 
-// A run of frames of one length and one game speed.
+// A run of frames of one length, one clock speed and one chosen game speed (the speed a resume
+// goes back to).
 struct FrameRun {
     float realSeconds = 0.0f;
     float timeScale = 1.0f;
+    float gameSpeed = 1.0f;
     std::uint32_t count = 0;
     bool operator==(const FrameRun&) const = default;
 };

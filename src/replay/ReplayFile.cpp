@@ -209,6 +209,7 @@ std::string ReplayFile::Encode(const Replay& replay) {
     for (const FrameRun& run : replay.frames) {
         w.F32(run.realSeconds);
         w.F32(run.timeScale);
+        w.F32(run.gameSpeed);
         w.U32(run.count);
     }
     w.U32(static_cast<std::uint32_t>(replay.pointer.size()));
@@ -321,16 +322,17 @@ Replay ReplayFile::Decode(std::string_view bytes) {
         replay.nodes.push_back(n);
     }
     replay.startHash = in.U64();
-    const std::uint32_t runs = in.Count(MaxFrames, 12, "frame runs");
+    const std::uint32_t runs = in.Count(MaxFrames, 16, "frame runs");
     replay.frames.reserve(runs);
     std::uint64_t frames = 0;
     for (std::uint32_t i = 0; i < runs; ++i) {
         FrameRun run;
         run.realSeconds = in.F32("a frame's length");
         run.timeScale = in.F32("a frame's speed");
+        run.gameSpeed = in.F32("a frame's speed");
         run.count = in.U32();
         frames += run.count;
-        if (run.realSeconds < 0.0f || run.realSeconds > 10.0f || run.timeScale < 0.0f || run.timeScale > 100.0f ||
+        if (run.realSeconds < 0.0f || run.realSeconds > 10.0f || run.timeScale < 0.0f || run.timeScale > 100.0f || run.gameSpeed < 0.0f || run.gameSpeed > 100.0f ||
             run.count == 0 || frames > MaxFrames) {
             throw ReplayFileError("The replay's frames are longer, faster or more than a match can have.");
         }

@@ -6,6 +6,7 @@
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
 #include "match/UnitSpawner.h"
+#include "profile/GameManager.h"
 #include "replay/MatchHash.h"
 #include "replay/ReplayRecorder.h"
 
@@ -102,6 +103,11 @@ void ReplayPlayer::BeforeFrame(engine::Engine& engine, float& realSeconds) {
     if (_frame >= _total) {
         return;
     }
+    const FrameRun& run = _replay.frames[_run];
+    // The speed the player chose (while paused) before the requests: a resume goes back to it.
+    if (GameManager& manager = GameManager::Require(); manager.GameSpeed() != run.gameSpeed) {
+        manager.SetGameSpeed(run.gameSpeed);
+    }
     while (_nextState < _replay.states.size() && _replay.states[_nextState].frame == _frame) {
         switch (_replay.states[_nextState].request) {
         case StateRequest::Start:
@@ -116,8 +122,7 @@ void ReplayPlayer::BeforeFrame(engine::Engine& engine, float& realSeconds) {
         }
         ++_nextState;
     }
-    // After the requests: a resume sets the speed the player chose, which the recording holds.
-    const FrameRun& run = _replay.frames[_run];
+    // After the requests, the clock runs at the recorded speed (a resume set it anew).
     realSeconds = run.realSeconds;
     engine.GetTime().timeScale = run.timeScale;
 }

@@ -115,14 +115,16 @@ PointerSample ReplayRecorder::Sample(engine::Engine& engine, bool held) {
 
 void ReplayRecorder::BeforeFrame(engine::Engine& engine, float& realSeconds) {
     // Requests made between two frames (a simulation's pause) belong to the frame that follows.
-    _thisFrame = FrameRun{realSeconds, engine.GetTime().timeScale, 1};
+    _thisFrame = FrameRun{realSeconds, engine.GetTime().timeScale, GameManager::Require().GameSpeed(), 1};
     const bool lastFrameQuiet = _lastFrameQuiet;
     _frameStartRandom = engine.GetRandom().GetState();
     if (_controller == nullptr || _recording) {
         return;
     }
     if (_controller->GetGameState() != GameState::Init) {
-        _tentative = false;
+        // Started between two frames (a start asked for outside the frame): this frame is the
+        // match's first, the recording goes on from the Init frames before it.
+        _tentative = _tentative && !_frameStates.empty();
         return;
     }
     if (_pressHeld || !lastFrameQuiet) {
@@ -163,10 +165,8 @@ void ReplayRecorder::AfterFrame(engine::Engine& engine) {
             ++_frameIndex;
             return;
         }
+        // Started in this frame (and perhaps paused at once by a popup): the match is under way.
         _tentative = false;
-        if (state != GameState::Started) {
-            return;
-        }
         Begin(engine);
     }
     if (state == GameState::Ended) {
@@ -198,7 +198,8 @@ void ReplayRecorder::Begin(engine::Engine& engine) {
 void ReplayRecorder::AddFrame(const FrameRun& frame) {
     if (!_replay.frames.empty()) {
         FrameRun& last = _replay.frames.back();
-        if (last.realSeconds == frame.realSeconds && last.timeScale == frame.timeScale) {
+        if (last.realSeconds == frame.realSeconds && last.timeScale == frame.timeScale &&
+            last.gameSpeed == frame.gameSpeed) {
             ++last.count;
             return;
         }

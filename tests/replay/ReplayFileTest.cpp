@@ -23,7 +23,7 @@ Replay Sample() {
     r.computers = {{1, 2, 9.5f, 0.25f, 1, true, false, false, true}};
     r.nodes = {{3, 4, 11.5, true, 12.25, false, 13.0, 2, true}, {4, -1, 0.0, false, 0.0, false, 0.0, 1, false}};
     r.startHash = 42;
-    r.frames = {{1.0f / 60.0f, 1.5f, 100}, {1.0f / 30.0f, 0.0f, 20}};
+    r.frames = {{1.0f / 60.0f, 1.5f, 1.5f, 100}, {1.0f / 30.0f, 0.0f, 2.0f, 20}};
     r.pointer = {{5, true, false, false, true, 1.5f, -2.0f, -10.0f, 1'767'312'000'000'000'000},
                  {6, false, true, true, false, 0, 0, 0, 1'767'312'000'016'000'000}};
     r.states = {{30, StateRequest::Pause}, {50, StateRequest::Resume}};

@@ -76,6 +76,13 @@ void ReplayRecorder::Start() {
 }
 
 void ReplayRecorder::OnDestroy() {
+    // A match cut short by closing the game (or leaving the scene) is still the last match.
+    if (std::optional<Replay> cut = Snapshot(); cut && keepInDataFolder) {
+        if (!_store) {
+            _store = std::make_unique<ReplayStore>(GetEngine().DataFolder());
+        }
+        _store->Keep(std::move(*cut), WallNanoseconds(GetEngine()) / 1'000'000);
+    }
     Stop();
 }
 

@@ -44,7 +44,8 @@ ReplayControls::ReplayControls(engine::Engine& engine, std::uint32_t frameTotal,
     engine.DontDestroyOnLoad(*_canvas);
     engine::SceneObject& bar = panels::AddPanel(engine, *_canvas, "Replay Bar", Pinned({0.5f, 0.0f}, {0.0f, 96.0f}, BarSize));
     bar.SetActive(true);
-    _status = &panels::AddLabel(engine, *_canvas, "ReplayStatusLabel", Pinned({0.5f, 0.0f}, {0.0f, 186.0f}, {520.0f, 44.0f}),
+    // At the top, under the level number: the bottom of the level stays free above the bar.
+    _status = &panels::AddLabel(engine, *_canvas, "ReplayStatusLabel", Pinned({0.5f, 1.0f}, {0.0f, -124.0f}, {520.0f, 44.0f}),
                                 "Replay", 30);
     _status->color = Palette::Text;
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-300}"
-jobs=6
+jobs=7
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

@@ -5,6 +5,7 @@
 #include "EditCommand.h"
 #include "GenerateCommand.h"
 #include "ProfileCommand.h"
+#include "ReplayCommand.h"
 #include "RunCommand.h"
 #include "ValidateCommand.h"
 
@@ -38,6 +39,9 @@ Commands:
                      Change a level file (difficulty, shields, owners, bonuses, links,
                      extra start nodes) and write it back in the packaged form; see
                      "tarvelle-sim edit --help".
+  replay FILE [--verify]
+                     Play a recorded match headless and print its end state and hash;
+                     --verify names the first frame that differs from the recording.
   profile read FILE  Print the profile file FILE as JSON.
   profile write FILE [--unlocked N] [--points P] [--ticks T] [--kind K]
                      Write a profile file; see "tarvelle-sim profile --help".
@@ -87,6 +91,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     if (command == "edit") {
         return RunEdit(rest, out, err);
+    }
+    if (command == "replay") {
+        return RunReplay(rest, out, err);
     }
     if (command == "profile") {
         return RunProfile(rest, out, err);

@@ -21,7 +21,7 @@ template <typename T> std::optional<T> Number(std::string_view text) {
 std::string GameUsage() {
     return "Usage: tarvelle [--data-dir FOLDER] [--seed N] [--window WIDTHxHEIGHT] [--fullscreen]\n"
            "                [--screenshot FILE.png] [--frames N] [--input FILE.json] [--report FILE.json]\n"
-           "                [--fps] [--service URL|local]\n"
+           "                [--fps] [--service URL|local] [--replay FILE]\n"
            "  --data-dir    where saves and settings are kept (default: the system's folder for this user)\n"
            "  --seed        seed of the game's random numbers (default: from the clock)\n"
            "  --window      window size in screen points (default 1280x720; 720x1280 for portrait)\n"
@@ -31,6 +31,8 @@ std::string GameUsage() {
            "  --input       replay timed presses, moves, releases and keys from a JSON file (see README)\n"
            "  --report      when the program ends, write the game's state as JSON to this file\n"
            "  --fps         show the frames-per-second counter\n"
+           "  --replay      watch a recorded match (a file of the data folder's Replays folder); the\n"
+           "                player's progress and settings stay as they are\n"
            "  --service     play online with the game-service server at URL (http://host:port), kept for\n"
            "                later runs; 'local' goes back to the account kept on this computer\n";
 }
@@ -78,12 +80,13 @@ std::variant<GameOptions, std::string> ParseGameOptions(std::span<const std::str
                 return std::string("--screenshot needs a file name.");
             }
             options.screenshot = std::filesystem::path(std::string(*v));
-        } else if (arg == "--input" || arg == "--report") {
+        } else if (arg == "--input" || arg == "--report" || arg == "--replay") {
             const auto v = value();
             if (!v || v->empty()) {
                 return std::string(arg) + " needs a file name.";
             }
-            (arg == "--input" ? options.input : options.report) = std::filesystem::path(std::string(*v));
+            (arg == "--input" ? options.input : arg == "--report" ? options.report : options.replay) =
+                std::filesystem::path(std::string(*v));
         } else if (arg == "--service") {
             const auto v = value();
             const bool web = v && (v->starts_with("http://") || v->starts_with("https://")) &&

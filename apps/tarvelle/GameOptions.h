@@ -27,6 +27,8 @@ struct GameOptions {
     std::filesystem::path input;
     // Set: a JSON report of the game's state written when the program ends.
     std::filesystem::path report;
+    // Set: this recorded match is played back instead of the game (in a data folder of its own).
+    std::filesystem::path replay;
     // Shows the frames-per-second counter.
     bool fps = false;
     // Set: the game-service server ("http://host:port"), stored for later runs; "local" goes back

@@ -4,6 +4,7 @@
 #include "GameStart.h"
 #include "InputScript.h"
 #include "ScriptedWindowInput.h"
+#include "WatchSession.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -14,6 +15,7 @@
 #include "platform/sdl/SdlFrameLoop.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
+#include "replay/ReplayFile.h"
 #include "services/network/NetworkGameService.h"
 
 #include <SDL.h>
@@ -44,10 +46,27 @@ bool WriteReport(const app::GameOptions& options, engine::Engine& engine, long l
     }
 }
 
+// The replay named on the command line; a file that is no replay ends the run before a window opens.
+std::optional<replay::Replay> LoadReplay(const app::GameOptions& options) {
+    if (options.replay.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = engine::files::ReadTextIfPresent(options.replay);
+    if (!bytes) {
+        throw replay::ReplayFileError("There is no replay file " + options.replay.string() + ".");
+    }
+    try {
+        return replay::ReplayFile::Decode(*bytes);
+    } catch (const replay::ReplayFileError& e) {
+        throw replay::ReplayFileError(options.replay.string() + ": " + e.what());
+    }
+}
+
 int Run(const app::GameOptions& options) {
-    // Read first: a broken script ends the run before a window opens.
+    // Read first: a broken script or replay ends the run before a window opens.
     const app::InputScript script =
         options.input.empty() ? app::InputScript{} : app::InputScript::Load(options.input);
+    const std::optional<replay::Replay> replayFile = LoadReplay(options);
     const bool screenshot = !options.screenshot.empty();
     // Screenshots and scripts step frames of a fixed length, so a run is the same every time.
     const bool fixedFrames = screenshot || !options.input.empty();
@@ -62,6 +81,34 @@ int Run(const app::GameOptions& options) {
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.vsync = !fixedFrames;
     platform::SdlWindow window(windowOptions);
+    platform::FrameLoopOptions loopOptions;
+    loopOptions.pacing = fixedFrames ? platform::FramePacing::Fixed : platform::FramePacing::RealTime;
+    loopOptions.lastFrame = lastFrame;
+    loopOptions.screenshot = options.screenshot;
+    platform::FrameLoopHooks hooks;
+    // The window's engine of the moment (the game's, or a replay's while one is watched).
+    engine::Engine* scripted = nullptr;
+    int frameOffset = 0;
+    hooks.beforeEvents = [&](int frame) {
+        try {
+            app::PostScripted(script, frameOffset + frame, window, [&scripted](const app::ScriptPosition& position) {
+                return app::ScreenPointOf(*scripted, position);
+            });
+            return true;
+        } catch (const app::InputScriptError& e) {
+            // The report still tells where the script went wrong.
+            engine::Log::Error(std::string(e.what()) + " (frame " + std::to_string(frameOffset + frame) + ")");
+            return false;
+        }
+    };
+
+    if (replayFile) {
+        platform::GlRenderer renderer(platform::RenderAssets::DefaultFontFile(engine::Resources::FindPackagedRoot()));
+        platform::OpenAlAudio audio;
+        const app::WatchOutcome watched = app::WatchReplay(window, renderer, audio, *replayFile, loopOptions, hooks,
+                                                           [&scripted](engine::Engine& e) { scripted = &e; });
+        return watched.loop.status;
+    }
 
     engine::EngineConfig config;
     config.dataFolder = options.dataDir.empty() ? platform::SdlPlatform::UserDataFolder() : options.dataDir;
@@ -100,35 +147,51 @@ int Run(const app::GameOptions& options) {
                                       });
         }
     }
+    scripted = &engine;
+    std::optional<replay::Replay> toWatch;
+    int frameNow = 0;
     GameSceneOptions sceneOptions;
     sceneOptions.showFps = options.fps;
     sceneOptions.transport = platform::ThreadedHttpTransport::Factory();
     // Generated levels are made and calibrated on a worker thread, seeded from the game's seed.
     sceneOptions.levelPreparation =
         std::make_shared<sim::LevelPreparer>(sim::LevelPreparer::Mode::WorkerThread, config.seed);
+    sceneOptions.watchReplay = [&toWatch](const replay::Replay& watched) { toWatch = watched; };
     app::OpenGameScenes(engine, sceneOptions);
 
-    platform::FrameLoopOptions loopOptions;
-    loopOptions.pacing = fixedFrames ? platform::FramePacing::Fixed : platform::FramePacing::RealTime;
-    loopOptions.lastFrame = lastFrame;
-    loopOptions.screenshot = options.screenshot;
-    platform::FrameLoopHooks hooks;
+    const auto outerEvents = hooks.beforeEvents;
     hooks.beforeEvents = [&](int frame) {
-        try {
-            app::PostScripted(script, frame, window, [&engine](const app::ScriptPosition& position) {
-                return app::ScreenPointOf(engine, position);
-            });
-            return true;
-        } catch (const app::InputScriptError& e) {
-            // The report still tells where the script went wrong.
-            engine::Log::Error(std::string(e.what()) + " (frame " + std::to_string(frame) + ")");
-            return false;
+        frameNow = frame;
+        return outerEvents(frame);
+    };
+    int watchStatus = 0;
+    hooks.afterStep = [&] {
+        audio.Sync(engine);
+        if (!toWatch) {
+            return;
+        }
+        // Watched after the frame that asked for it; a script goes on counting its frames inside.
+        const replay::Replay watched = std::move(*toWatch);
+        toWatch.reset();
+        platform::FrameLoopOptions inner = loopOptions;
+        inner.lastFrame = loopOptions.lastFrame > 0 ? std::max(loopOptions.lastFrame - frameNow, 1) : 0;
+        platform::FrameLoopHooks innerHooks;
+        innerHooks.beforeEvents = [&, start = frameNow](int frame) {
+            frameOffset = start;
+            return outerEvents(frame);
+        };
+        const app::WatchOutcome outcome = app::WatchReplay(window, renderer, audio, watched, inner, innerHooks,
+                                                           [&scripted](engine::Engine& e) { scripted = &e; });
+        scripted = &engine;
+        frameOffset = 0;
+        watchStatus = outcome.loop.status;
+        if (outcome.windowClosed || (inner.lastFrame > 0 && outcome.loop.framesRun >= inner.lastFrame)) {
+            engine.GetPlatform().Quit();
         }
     };
-    hooks.afterStep = [&] { audio.Sync(engine); };
     const platform::FrameLoopOutcome outcome =
         platform::SdlFrameLoop::Run(window, engine, renderer, loopOptions, hooks);
-    int status = outcome.status;
+    int status = outcome.status != 0 ? outcome.status : watchStatus;
     if (!WriteReport(options, engine, outcome.framesRun, renderer.FramesDrawn())) {
         status = 1;
     }

@@ -44,6 +44,22 @@ void RandomTargetAi::SetAIDifficulty(AIDifficulty difficulty) {
     Difficulty = difficulty;
 }
 
+RandomTargetAi::PlanState RandomTargetAi::GetPlanState() const {
+    return {static_cast<std::int32_t>(Difficulty), _nextActionDelay, _nextActionCurrent, _actionSkippedCounter,
+            _actionTrigerred, _firstMove, Blocked, Disabled};
+}
+
+void RandomTargetAi::SetPlanState(const PlanState& state) {
+    SetAIDifficulty(static_cast<AIDifficulty>(state.difficulty));
+    _nextActionDelay = state.nextActionDelay;
+    _nextActionCurrent = state.nextActionCurrent;
+    _actionSkippedCounter = state.actionSkippedCounter;
+    _actionTrigerred = state.actionTriggered;
+    _firstMove = state.firstMove;
+    Blocked = state.blocked;
+    Disabled = state.disabled;
+}
+
 void RandomTargetAi::Start() {
     if (!_initialized) {
         StartUp();

@@ -32,6 +32,21 @@ public:
 
     // Out-of-range values keep the tuning and change only Difficulty.
     void SetAIDifficulty(AIDifficulty difficulty);
+
+    // Where the opponent stands in its planning, so a replay starts it where the match did.
+    struct PlanState {
+        std::int32_t difficulty = 0;
+        float nextActionDelay = 0.0f;
+        float nextActionCurrent = 0.0f;
+        std::int32_t actionSkippedCounter = 0;
+        bool actionTriggered = false;
+        bool firstMove = false;
+        bool blocked = false;
+        bool disabled = false;
+        bool operator==(const PlanState&) const = default;
+    };
+    [[nodiscard]] PlanState GetPlanState() const;
+    void SetPlanState(const PlanState& state);
     void Reset();
     void OnLevelChange();
     void OnNodeOwnerChange(NodeController& node);

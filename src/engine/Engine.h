@@ -9,6 +9,7 @@
 #include "engine/EngineConfig.h"
 #include "engine/EngineFwd.h"
 #include "engine/FileWriter.h"
+#include "engine/FrameObserver.h"
 #include "engine/FrameRenderer.h"
 #include "engine/Handle.h"
 #include "engine/Input.h"
@@ -188,6 +189,12 @@ public:
     void SetRenderer(FrameRenderer* renderer) {
         _renderer = renderer;
     }
+    [[nodiscard]] FrameRenderer* Renderer() const {
+        return _renderer;
+    }
+    // Observers are called in the order they were added; each must be removed before it dies.
+    void AddFrameObserver(FrameObserver& observer);
+    void RemoveFrameObserver(FrameObserver& observer);
 
     // ----- stored settings
     // A changed store is written this long (real time) after its first change, so a burst of
@@ -327,6 +334,7 @@ private:
     std::unique_ptr<Platform> _platform;
     RoutineScheduler _routines;
     FrameRenderer* _renderer = nullptr;
+    std::vector<FrameObserver*> _frameObservers;
 
     struct InstanceListBase {
         virtual ~InstanceListBase() = default;

@@ -1,6 +1,7 @@
 // One frame of the engine, in its fixed order of steps.
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarvelle::engine {
@@ -8,6 +9,9 @@ namespace tarvelle::engine {
 void Engine::Step(float realSeconds) {
     RequireOutsideFrame("Step");
     MakeCurrent();
+    for (std::size_t i = 0; i < _frameObservers.size(); ++i) {
+        _frameObservers[i]->BeforeFrame(*this, realSeconds);
+    }
     // An error that escapes a hook ends the frame too, so the caller can still shut down.
     struct FrameScope {
         bool& inFrame;
@@ -47,11 +51,24 @@ void Engine::Step(float realSeconds) {
     if (_validateEachFrame) {
         ValidateInvariants();
     }
+    for (std::size_t i = 0; i < _frameObservers.size(); ++i) {
+        _frameObservers[i]->AfterFrame(*this);
+    }
     SaveSettings(/*now=*/false);
     if (_renderer != nullptr) {
         _renderer->Render(*this);
     }
     _input.EndFrame();
+}
+
+void Engine::AddFrameObserver(FrameObserver& observer) {
+    if (std::find(_frameObservers.begin(), _frameObservers.end(), &observer) == _frameObservers.end()) {
+        _frameObservers.push_back(&observer);
+    }
+}
+
+void Engine::RemoveFrameObserver(FrameObserver& observer) {
+    std::erase(_frameObservers, &observer);
 }
 
 void Engine::RunStartPhase() {

@@ -34,6 +34,18 @@ public:
     // Uniform in [0, bound) without modulo bias; 0 when bound is 0.
     std::uint32_t NextBelow(std::uint32_t bound);
 
+    // The whole generator, for a replay to start a match from where it stood.
+    struct State {
+        std::uint64_t state = 0;
+        std::uint64_t increment = 0;
+        bool operator==(const State&) const = default;
+    };
+    [[nodiscard]] State GetState() const { return {_state, _increment}; }
+    void SetState(State state) {
+        _state = state.state;
+        _increment = state.increment | 1U;
+    }
+
 private:
     std::uint64_t _state = 0;
     std::uint64_t _increment = 0;
@@ -71,6 +83,9 @@ public:
     // The game seeds this generator from the millisecond tick counter; here the seed is drawn
     // from this source, so a seeded run stays one run.
     SeededIntGenerator MakeTickSeededGenerator();
+
+    [[nodiscard]] RandomGenerator::State GetState() const { return _generator.GetState(); }
+    void SetState(RandomGenerator::State state) { _generator.SetState(state); }
 
 private:
     RandomGenerator _generator;

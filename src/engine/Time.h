@@ -45,6 +45,26 @@ public:
     // Called by the engine at the start of each frame with the real duration of the last one.
     void Advance(float realSeconds);
 
+    // The clocks as they stand, for a replay to start a match at the same moment.
+    struct Clocks {
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        double time = 0.0;
+        double realtime = 0.0;
+        int frameCount = 0;
+        bool operator==(const Clocks&) const = default;
+    };
+    [[nodiscard]] Clocks GetClocks() const {
+        return {_deltaTime, _unscaledDeltaTime, _time, _realtime, _frameCount};
+    }
+    void SetClocks(const Clocks& clocks) {
+        _deltaTime = clocks.deltaTime;
+        _unscaledDeltaTime = clocks.unscaledDeltaTime;
+        _time = clocks.time;
+        _realtime = clocks.realtime;
+        _frameCount = clocks.frameCount;
+    }
+
 private:
     float _deltaTime = 0.0f;
     float _unscaledDeltaTime = 0.0f;

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/UiSystem.h"
+#include "input/PointerFeed.h"
 #include "match/NodeController.h"
 
 namespace tarvelle::input {
@@ -61,6 +62,23 @@ NodeController* PickOwnNode(const std::vector<NodeController*>& nodes, const Pla
     return NearestWhere(nodes, {pointer.x, pointer.y, 0.0f}, [&](const NodeController& node) {
         return node.Player() == owner && PlaneDistance(PositionOf(node), pointer) < radius;
     });
+}
+
+} // namespace tarvelle::input
+
+namespace tarvelle::input {
+
+PointerSample LivePointerSample(engine::Engine& engine, bool held) {
+    const engine::Input& pointer = engine.GetInput();
+    PointerSample sample;
+    sample.down = pointer.PointerDown();
+    sample.up = pointer.PointerUp();
+    if (!sample.down && !sample.up && !held) {
+        return sample;
+    }
+    sample.world = PointerWorldPoint(engine);
+    sample.onUi = sample.down && IsPressOnUi(engine);
+    return sample;
 }
 
 } // namespace tarvelle::input

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "input/InputQueries.h"
+#include "input/PointerFeed.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 
@@ -12,32 +13,32 @@
 namespace tarvelle {
 
 void NodeDragInput::Update() {
-    const engine::Input& pointerInput = GetEngine().GetInput();
     if (MouseButtonDown && IsInputBlocked()) {
         // A press cut off by a pause or the end of the match is over; its release is not waited for.
         EndPress();
     }
-    if (!pointerInput.PointerDown() && !pointerInput.PointerUp() && !MouseButtonDown) {
+    PointerFeed* feed = _levelController->GetPointerFeed();
+    const PointerSample pointerInput =
+        feed != nullptr ? feed->Sample(GetEngine(), MouseButtonDown) : input::LivePointerSample(GetEngine(), MouseButtonDown);
+    if (!pointerInput.down && !pointerInput.up && !MouseButtonDown) {
         return;
     }
-    const std::optional<engine::Vector3> pointer = input::PointerWorldPoint(GetEngine());
+    const std::optional<engine::Vector3>& pointer = pointerInput.world;
     if (!pointer) {
         return;
     }
-    if (pointerInput.PointerDown()) {
+    if (pointerInput.down) {
         if (IsInputBlocked()) {
             return;
         }
         // A press still held (its release never came) gives way to the new one.
         EndPress();
         _mouseDownPos = pointer->XY();
-        _sourceNode = input::IsPressOnUi(GetEngine())
-                          ? nullptr
-                          : input::PickOwnNode(*_nodes, _humanPlayer, *pointer, _clickDelta);
+        _sourceNode = pointerInput.onUi ? nullptr : input::PickOwnNode(*_nodes, _humanPlayer, *pointer, _clickDelta);
         MouseButtonDown = true;
         OnPress(*pointer);
     }
-    if (pointerInput.PointerUp()) {
+    if (pointerInput.up) {
         // A release while blocked is dropped; the press it ends was dropped when input was blocked.
         if (IsInputBlocked()) {
             return;

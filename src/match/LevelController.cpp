@@ -113,10 +113,12 @@ bool LevelController::IsGamPaused() const {
 }
 
 void LevelController::PauseGame() {
+    OnStateRequested.Invoke(GameState::Paused);
     SetGameState(GameState::Paused);
 }
 
 void LevelController::ContinueGame() {
+    OnStateRequested.Invoke(GameState::Started);
     SetGameState(GameState::Started);
 }
 
@@ -124,6 +126,7 @@ void LevelController::PlayLevel() {
     if (IsPreparingLevel()) {
         return; // nothing to play yet
     }
+    OnStateRequested.Invoke(GameState::Started);
     SetGameState(GameState::Started);
 }
 

@@ -33,6 +33,7 @@ class LevelPreparation;
 class MatchObserver;
 class NodeController;
 class PlayerController;
+class PointerFeed;
 class SceneObjectPool;
 class UnitController;
 
@@ -64,6 +65,9 @@ public:
 
     engine::EventList<NodeController&> OnNodeOwneChange;
     engine::EventList<const PlayerColor&> OnPlayerColorChange;
+    // A start, pause or resume asked for through the interface (not the first drag's start), with
+    // the state asked for, before it is set.
+    engine::EventList<GameState> OnStateRequested;
 
     // ----- the match state
     void SetGameState(GameState newState);
@@ -112,6 +116,9 @@ public:
     [[nodiscard]] MatchObserver* Observer() const { return _observers.Empty() ? nullptr : &_observers; }
     [[nodiscard]] std::uint64_t NextUnitSerial() { return ++_unitSerial; }
     [[nodiscard]] engine::SceneObject* TutorialObject() const { return _tutorialGo.Get(); }
+    // The drag inputs read the pointer from here when set (a replay records or plays it back).
+    void SetPointerFeed(PointerFeed* feed) { _pointerFeed = feed; }
+    [[nodiscard]] PointerFeed* GetPointerFeed() const { return _pointerFeed; }
 
 protected:
     void Awake() override;
@@ -146,6 +153,7 @@ private:
     bool _shouldSlowDown = false;
     float _minGameSpeed = MinGameSpeedAfterLoss;
     mutable MatchObservers _observers;
+    PointerFeed* _pointerFeed = nullptr;
     std::uint64_t _unitSerial = 0;
     std::vector<engine::EventConnection> _nodeConnections;
     std::optional<std::int32_t> _preparingLevel;

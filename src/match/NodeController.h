@@ -82,6 +82,9 @@ public:
     [[nodiscard]] PlayerController* PreviousOwner() const { return _previousOwner; }
     void SetPreviousOwner(PlayerController* owner) { _previousOwner = owner; }
     [[nodiscard]] std::int32_t UnitsCount() const { return _unitsCount; }
+    // When the next shield grows, on the game clock (a replay starts the node from it).
+    [[nodiscard]] double GenerateShieldTime() const { return _generateShieldTime; }
+    void SetGenerateShieldTime(double time) { _generateShieldTime = time; }
     [[nodiscard]] UnitSpawner& Spawner() const { return *_unitSpawner; }
     [[nodiscard]] NodeVisualizer& Visual() const { return *_nodeVisual; }
     [[nodiscard]] LevelController* Controller() const { return _levelController; }

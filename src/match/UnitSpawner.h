@@ -17,6 +17,28 @@ public:
 
     // Set by tutorials: a blocked node neither produces, nor sends, nor grows shields.
     bool Blocked = false;
+
+    // The spawner's clock deadlines and switches, so a replay starts a node where the match did.
+    struct Timers {
+        bool spawnUnit = false;
+        double spawnUnitTime = 0.0;
+        bool sendUnit = false;
+        double sendUnitTime = 0.0;
+        std::int32_t slowedSpawnMultiplyer = 0;
+        bool blocked = false;
+        bool operator==(const Timers&) const = default;
+    };
+    [[nodiscard]] Timers GetTimers() const {
+        return {_spawnUnit, _spawnUnitTime, _sendUnit, _sendUnitTime, _slowedSpawnMultiplyer, Blocked};
+    }
+    void SetTimers(const Timers& timers) {
+        _spawnUnit = timers.spawnUnit;
+        _spawnUnitTime = timers.spawnUnitTime;
+        _sendUnit = timers.sendUnit;
+        _sendUnitTime = timers.sendUnitTime;
+        _slowedSpawnMultiplyer = timers.slowedSpawnMultiplyer;
+        Blocked = timers.blocked;
+    }
     bool SlowedSpawn = false;
 
     void Init(LevelController* levelController, NodeController* nodeController, NodeVisualizer* nodeVisual,

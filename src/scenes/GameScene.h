@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace tarvelle {
 
 class LevelPreparation;
+namespace replay {
+struct Replay;
+} // namespace replay
 
 // The menu reloads the game scene by this name to go back to the start of a level.
 inline constexpr const char* GameSceneName = "MenuScene";
@@ -39,6 +43,9 @@ struct GameSceneOptions {
     HttpTransportFactory transport;
     // Makes the generated levels away from the frame; none makes each one when it is opened.
     std::shared_ptr<LevelPreparation> levelPreparation;
+    // Set: the win and fail panels offer "Watch", which hands the recorded match here (the program
+    // plays it back once the frame is over). None: no Watch button.
+    std::function<void(const replay::Replay&)> watchReplay;
 };
 
 // Builds the scene into the engine as one assembly: its components wake when it is complete.

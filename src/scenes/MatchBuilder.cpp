@@ -9,6 +9,7 @@
 #include "match/SceneObjectPool.h"
 #include "menus/ColorSelector.h"
 #include "presentation/NodeNumbers.h"
+#include "replay/ReplayRecorder.h"
 #include "scenes/ColorTable.h"
 #include "scenes/DressingTemplates.h"
 #include "scenes/InputTemplates.h"
@@ -92,6 +93,8 @@ void BuildMatchController(Engine& engine, SceneReferences& refs) {
     auto& summary = engine.CreateObject("Match Summary").AddComponent<MatchSummary>();
     summary._levelController = &controller;
     refs.matchSummary.Set(summary);
+    // After the controller: it records each match from the controller's own start.
+    controllerObject.AddComponent<replay::ReplayRecorder>();
 }
 
 } // namespace tarvelle

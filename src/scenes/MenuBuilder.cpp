@@ -5,6 +5,7 @@
 #include "scenes/GameServicePanels.h"
 #include "scenes/SceneBuilders.h"
 #include "scenes/SelectorPanels.h"
+#include "scenes/WatchButtons.h"
 
 namespace tarvelle {
 
@@ -14,6 +15,9 @@ void BuildMenus(engine::Engine& engine, SceneReferences& refs, const GameSceneOp
         BuildGameMenu(engine, refs.levelController.Get(), refs.aiManager.Get(), refs.mixer,
                       &refs.matchSummary.Get());
     BuildSelectorPanels(engine, menu, refs);
+    if (options.watchReplay) {
+        BuildWatchButtons(engine, menu, options.watchReplay);
+    }
     if (options.showFps) {
         BuildFpsCounter(engine);
     }

@@ -51,7 +51,12 @@ FrameLoopOutcome SdlFrameLoop::Run(SdlWindow& window, engine::Engine& engine, Gl
         if (hooks.beforeStep) {
             hooks.beforeStep();
         }
-        engine.Step(pacer.BeginFrame(ClockSeconds(), engine.GetPlatform().TargetFrameRate()));
+        const float seconds = pacer.BeginFrame(ClockSeconds(), engine.GetPlatform().TargetFrameRate());
+        if (hooks.step) {
+            hooks.step(seconds);
+        } else {
+            engine.Step(seconds);
+        }
         if (hooks.afterStep) {
             hooks.afterStep();
         }

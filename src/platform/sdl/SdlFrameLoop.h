@@ -29,6 +29,9 @@ struct FrameLoopHooks {
     std::function<bool(int frame)> beforeEvents;
     // After the events, before the engine's frame.
     std::function<void()> beforeStep;
+    // Set: runs the frame in place of one engine frame of the paced length (a replay being watched
+    // steps several recorded frames, or none while paused, and draws once).
+    std::function<void(float realSeconds)> step;
     // After the engine's frame (sound follows the sources here).
     std::function<void()> afterStep;
 };

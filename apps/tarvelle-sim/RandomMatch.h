@@ -1,0 +1,22 @@
+// A match played by random drags of the pointer, recorded as the game records a player's match:
+// the drags go through the real drag input, with frames of uneven length, pauses and speed changes.
+#pragma once
+
+#include "replay/Replay.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace tarvelle::sim {
+
+struct RandomMatchOptions {
+    std::int32_t level = 1;
+    std::uint32_t seed = 1;
+    // A match still going after this much game time is cut short (recorded as unfinished).
+    double maxGameSeconds = 20.0;
+};
+
+// folder: an empty data folder for the match.
+[[nodiscard]] replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::filesystem::path& folder);
+
+} // namespace tarvelle::sim

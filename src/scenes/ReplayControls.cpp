@@ -1,0 +1,142 @@
+#include "scenes/ReplayControls.h"
+
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneObject.h"
+#include "engine/Text.h"
+#include "scenes/PanelKit.h"
+#include "scenes/UiArt.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tarvelle {
+
+namespace {
+
+using engine::Vector2;
+using panels::Pinned;
+using ui::Palette;
+
+// Above every panel of the game, below nothing.
+constexpr int ControlsSortingOrder = 2000;
+constexpr Vector2 BarSize{640.0f, 128.0f};
+constexpr Vector2 Round{96.0f, 96.0f};
+// Recorded frames are about 1/60 s each; the clock shown needs no more.
+constexpr float SecondsPerFrame = 1.0f / 60.0f;
+
+std::string Clock(std::uint32_t seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u:%02u", seconds / 60U, seconds % 60U);
+    return text;
+}
+
+} // namespace
+
+ReplayControls::ReplayControls(engine::Engine& engine, std::uint32_t frameTotal,
+                               std::function<std::uint32_t()> framesPlayed)
+    : _engine(engine), _frameTotal(frameTotal), _framesPlayed(std::move(framesPlayed)) {
+    engine::Engine::Assembly assembly(engine);
+    _canvas = &panels::AddCanvas(engine, "Replay Canvas", nullptr, ControlsSortingOrder);
+    // The game scene opens after the first frames; the bar stays through its loading.
+    engine.DontDestroyOnLoad(*_canvas);
+    engine::SceneObject& bar = panels::AddPanel(engine, *_canvas, "Replay Bar", Pinned({0.5f, 0.0f}, {0.0f, 96.0f}, BarSize));
+    bar.SetActive(true);
+    // At the top, under the level number: the bottom of the level stays free above the bar.
+    _status = &panels::AddLabel(engine, *_canvas, "ReplayStatusLabel", Pinned({0.5f, 1.0f}, {0.0f, -124.0f}, {520.0f, 44.0f}),
+                                "Replay", 30);
+    _status->color = Palette::Text;
+
+    const float step = 120.0f;
+    auto& pause = panels::AddIconButton(engine, bar, "ReplayPauseButton", Pinned({0.5f, 0.5f}, {-2.0f * step, 0.0f}, Round),
+                                        ui::Icon::Pause, [] {}, panels::ButtonLook::Primary);
+    auto& play = panels::AddIconButton(engine, bar, "ReplayPlayButton", Pinned({0.5f, 0.5f}, {-2.0f * step, 0.0f}, Round),
+                                       ui::Icon::Play, [] {}, panels::ButtonLook::Primary);
+    _playIcon = &play.Object();
+    _pauseIcon = &pause.Object();
+    _playIcon->SetActive(false);
+    _controls[0] = {_pauseIcon, [this] {
+                        _paused = !_paused;
+                        ShowState();
+                    }};
+    const std::array<const char*, 3> names{"ReplaySpeed1Button", "ReplaySpeed2Button", "ReplaySpeed4Button"};
+    const std::array<const char*, 3> labels{"1\xC3\x97", "2\xC3\x97", "4\xC3\x97"};
+    for (int i = 0; i < 3; ++i) {
+        auto& button = panels::AddButton(engine, bar, names[static_cast<std::size_t>(i)],
+                                         Pinned({0.5f, 0.5f}, {(static_cast<float>(i) - 1.0f) * step, 0.0f}, Round),
+                                         labels[static_cast<std::size_t>(i)], [] {});
+        // A bar under the chosen speed.
+        engine::SceneObject& mark = panels::AddGroup(engine, button.Object(), "Chosen",
+                                                     Pinned({0.5f, 0.0f}, {0.0f, 8.0f}, {56.0f, 6.0f}));
+        auto& image = mark.AddComponent<engine::Image>();
+        image.sprite = ui::RoundedBox({56.0f, 6.0f}, 3.0f, ui::BoxStyle::Button);
+        image.color = Palette::Accent;
+        image.raycastTarget = false;
+        _speedMarks[static_cast<std::size_t>(i)] = &mark;
+        const int speed = 1 << i;
+        _controls[static_cast<std::size_t>(1 + i)] = {&button.Object(), [this, speed] {
+                                                          _speed = speed;
+                                                          ShowState();
+                                                      }};
+    }
+    auto& leave = panels::AddIconButton(engine, bar, "ReplayExitButton", Pinned({0.5f, 0.5f}, {2.0f * step, 0.0f}, Round),
+                                        ui::Icon::Close, [] {}, panels::ButtonLook::Danger);
+    _controls[4] = {&leave.Object(), [this] { _leave = true; }};
+    assembly.Close();
+    ShowState();
+    _engine.AddFrameObserver(*this);
+}
+
+ReplayControls::~ReplayControls() {
+    _engine.RemoveFrameObserver(*this);
+}
+
+void ReplayControls::ShowState() {
+    _pauseIcon->SetActive(!_paused);
+    _playIcon->SetActive(_paused);
+    // The play button stands where the pause button does and answers the same press.
+    _controls[0].object = _paused ? _playIcon : _pauseIcon;
+    for (std::size_t i = 0; i < _speedMarks.size(); ++i) {
+        _speedMarks[i]->SetActive((1 << i) == _speed);
+    }
+    _shownSecond = UINT32_MAX;
+}
+
+void ReplayControls::BeforeFrame(engine::Engine& engine, float& /*realSeconds*/) {
+    const engine::Input& input = engine.GetInput();
+    if (!input.PointerDown() && !input.BackKeyDown()) {
+        return;
+    }
+    if (input.BackKeyDown()) {
+        _leave = true;
+        return;
+    }
+    for (const Control& control : _controls) {
+        const auto* rect = control.object->GetComponent<engine::RectTransform>();
+        if (rect != nullptr && control.object->ActiveInHierarchy() && rect->ScreenRect().Contains(input.PointerPosition())) {
+            control.act();
+            return;
+        }
+    }
+}
+
+void ReplayControls::AfterFrame(engine::Engine& /*engine*/) {
+    const std::uint32_t played = std::min(_framesPlayed(), _frameTotal);
+    const auto second = static_cast<std::uint32_t>(static_cast<float>(played) * SecondsPerFrame);
+    if (second == _shownSecond) {
+        return;
+    }
+    _shownSecond = second;
+    const auto total = static_cast<std::uint32_t>(static_cast<float>(_frameTotal) * SecondsPerFrame);
+    std::string text = "Replay  " + Clock(second) + " / " + Clock(total);
+    if (_paused) {
+        text += "  \xC2\xB7  paused";
+    } else if (_speed > 1) {
+        text += "  \xC2\xB7  " + std::to_string(_speed) + "\xC3\x97";
+    }
+    _status->text = std::move(text);
+}
+
+} // namespace tarvelle

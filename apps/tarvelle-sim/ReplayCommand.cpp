@@ -3,7 +3,7 @@
 #include "ArgumentParsing.h"
 #include "RandomMatch.h"
 #include "SimCommandLine.h"
-#include "TemporaryFolder.h"
+#include "measure/TemporaryFolder.h"
 #include "engine/Files.h"
 #include "replay/HeadlessReplay.h"
 #include "replay/MatchHash.h"

@@ -9,7 +9,7 @@
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayStage.h"
 #include "scenes/ReplayControls.h"
-#include "tarvelle-sim/TemporaryFolder.h"
+#include "measure/TemporaryFolder.h"
 
 #include <memory>
 

@@ -189,7 +189,7 @@ public:
     void SetRenderer(FrameRenderer* renderer) {
         _renderer = renderer;
     }
-    [[nodiscard]] FrameRenderer* Renderer() const {
+    [[nodiscard]] FrameRenderer* GetRenderer() const {
         return _renderer;
     }
     // Observers are called in the order they were added; each must be removed before it dies.

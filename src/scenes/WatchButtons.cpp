@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "menus/GameMenuController.h"
 #include "replay/ReplayRecorder.h"
+#include "scenes/MatchSummaryView.h"
 #include "scenes/PanelKit.h"
 
 #include <string>
@@ -22,12 +23,14 @@ void BuildWatchButtons(engine::Engine& engine, GameMenuController& menu,
     for (const auto& [root, name] : {std::pair{menu._finishWinPanel, "WinWatchButton"},
                                      std::pair{menu._finishFailPanel, "FailWatchButton"}}) {
         engine::SceneObject* card = root != nullptr ? root->FindChild(root->name + " Card") : nullptr;
-        if (card == nullptr) {
+        engine::SceneObject* row = card != nullptr ? card->FindChild("Button Row") : nullptr;
+        if (row == nullptr) {
             continue;
         }
-        // In the card's top left corner, clear of the title and of the actions' rows.
-        panels::AddIconButton(engine, *card, name, panels::Pinned({0.0f, 1.0f}, {66.0f, -62.0f}, {96.0f, 96.0f}),
-                              ui::Icon::Play, onClick, panels::ButtonLook::Secondary);
+        // The third of the card's smaller actions, beside Replay (or Skip) and Menu; the row
+        // places its buttons side by side.
+        panels::AddIconButton(engine, *row, name, panels::Offset({0.0f, 0.0f}, MatchSummaryView::RowSlotSize),
+                              ui::Icon::Play, onClick, panels::ButtonLook::Secondary, "Watch", 24);
     }
 }
 

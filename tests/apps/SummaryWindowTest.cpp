@@ -176,12 +176,22 @@ TEST_F(SummaryWindowTest, TheEndCardsShowTheSummaryWholeOnScreenAndClearOfTheirB
                 }
             }
             EXPECT_EQ(seen, parts);
-            // The card's three buttons are all there, on the card.
+            // The card's four buttons (the main action, then Replay or Skip, Menu and Watch in a
+            // row) are all there, on the card, none over another.
             int buttons = 0;
             for (const json& widget : report["widgets"]) {
-                buttons += Inside(BoxOf(widget["rect"]), *card) ? 1 : 0;
+                if (!Inside(BoxOf(widget["rect"]), *card)) {
+                    continue;
+                }
+                ++buttons;
+                for (const json& other : report["widgets"]) {
+                    if (other["name"] != widget["name"] && Inside(BoxOf(other["rect"]), *card)) {
+                        EXPECT_FALSE(Overlap(BoxOf(widget["rect"]), BoxOf(other["rect"])))
+                            << widget["name"] << " over " << other["name"];
+                    }
+                }
             }
-            EXPECT_EQ(buttons, 3) << report["widgets"].dump();
+            EXPECT_EQ(buttons, 4) << report["widgets"].dump();
 
             const json& summary = report["summary"];
             EXPECT_TRUE(summary["finished"].get<bool>());

@@ -61,7 +61,8 @@ TEST_F(TarvelleSimTest, HelpListsOnlyTheCommandsThatExist) {
         EXPECT_NE(result.out.find("run FILE"), std::string::npos) << result.out;
         EXPECT_EQ(result.err, "");
         EXPECT_NE(result.out.find("balance --levels A-B"), std::string::npos) << result.out;
-        for (const char* unbuilt : {"bench", "play"}) {
+        // No command line begins with a command that is not built ("replay" is one, "play" not).
+        for (const char* unbuilt : {"\n  bench", "\n  play"}) {
             EXPECT_EQ(result.out.find(unbuilt), std::string::npos) << unbuilt;
         }
     }

@@ -1,5 +1,6 @@
 #include "replay/MatchHash.h"
 
+#include "engine/BitCopy.h"
 #include "engine/Engine.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
@@ -8,7 +9,6 @@
 #include "match/UnitController.h"
 #include "match/UnitSpawner.h"
 
-#include <bit>
 #include <cstdio>
 
 namespace tarvelle::replay {
@@ -24,8 +24,8 @@ public:
         }
     }
     void Add(std::int32_t value) { Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value))); }
-    void Add(float value) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
-    void Add(double value) { Add(std::bit_cast<std::uint64_t>(value)); }
+    void Add(float value) { Add(static_cast<std::uint64_t>(engine::BitCopy<std::uint32_t>(value))); }
+    void Add(double value) { Add(engine::BitCopy<std::uint64_t>(value)); }
     [[nodiscard]] std::uint64_t Value() const { return _hash; }
 
 private:

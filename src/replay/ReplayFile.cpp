@@ -1,6 +1,7 @@
 #include "replay/ReplayFile.h"
 
-#include <bit>
+#include "engine/BitCopy.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,8 +25,8 @@ public:
     }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
     void I64(std::int64_t v) { U64(static_cast<std::uint64_t>(v)); }
-    void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
-    void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
+    void F32(float v) { U32(engine::BitCopy<std::uint32_t>(v)); }
+    void F64(double v) { U64(engine::BitCopy<std::uint64_t>(v)); }
     void Text(std::string_view text) {
         U32(static_cast<std::uint32_t>(text.size()));
         _out.append(text);
@@ -64,14 +65,14 @@ public:
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     std::int64_t I64() { return static_cast<std::int64_t>(U64()); }
     float F32(const char* what) {
-        const float v = std::bit_cast<float>(U32());
+        const float v = engine::BitCopy<float>(U32());
         if (!std::isfinite(v)) {
             throw ReplayFileError(std::string("The replay holds a number that is not finite (") + what + ").");
         }
         return v;
     }
     double F64(const char* what) {
-        const double v = std::bit_cast<double>(U64());
+        const double v = engine::BitCopy<double>(U64());
         if (!std::isfinite(v)) {
             throw ReplayFileError(std::string("The replay holds a number that is not finite (") + what + ").");
         }

@@ -1,5 +1,6 @@
 #include "platform/gl/FrameBuilder.h"
 
+#include "engine/BitCopy.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <numbers>
 #include <typeinfo>
@@ -139,7 +139,7 @@ float WorldZ(const engine::SceneObject& object) {
 std::uint64_t DrawKey(int order, float z) {
     const std::uint32_t orderBits = static_cast<std::uint32_t>(order) ^ 0x80000000u;
     // -0 and 0 are one distance; flipping the bits of a float this way orders it as an integer.
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(z == 0.0f ? 0.0f : z);
+    const std::uint32_t bits = engine::BitCopy<std::uint32_t>(z == 0.0f ? 0.0f : z);
     const std::uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
     return static_cast<std::uint64_t>(orderBits) << 32 | static_cast<std::uint32_t>(~ascending);
 }

@@ -35,13 +35,14 @@ protected:
 
 TEST_F(StillScreenWindowTest, AnIdleMenuRestsAndItsRestingFramesDrawNothing) {
     // At most 30 frames a second on a menu, so about 150 frames come before the rest begins after
-    // 5 s, however slow the machine; the frames after it draw nothing (but for a few redrawn when
-    // another test's window uncovers this one).
+    // 5 s, however slow the machine; the frames after it draw nothing but those redrawn when other
+    // tests' windows uncover this one (some dozens on a busy display). A window that never rested
+    // would draw all 250.
     constexpr int Frames = 250;
     const json played = Run({"--frames", std::to_string(Frames)});
     EXPECT_EQ(played["state"], "Init");
     EXPECT_EQ(played["frames"], Frames);
-    EXPECT_LE(played["framesDrawn"].get<int>(), 190) << played.dump();
+    EXPECT_LE(played["framesDrawn"].get<int>(), 215) << played.dump();
     EXPECT_GE(played["framesDrawn"].get<int>(), 1);
 
     // A script of the same length never rests: the init panel's scene moves, so each frame draws.

@@ -46,12 +46,14 @@ constexpr const char* GenerateUsage =
               one after another from the seed; each is played 16 times by the
               strategist re-planning once a real second on the screen given, and the
               first it wins 30-70 % of is taken, else after 8 the one closest to
-              50 %. Prints a line per candidate (its wins and why it was taken or
-              passed over) before the chosen level.
+              50 %; one within 12.5 points of an end of the range plays 16 more and
+              is taken only within 37.5-62.5 % of all 32. Prints a line per
+              candidate (its wins and why it was taken or passed over) before the
+              chosen level.
 --features    With --calibrate: the matches play with bonus nodes and, where the level
               has extra start nodes, the dual start, as for a player who switched
               them on.
---matches M   With --calibrate: matches per candidate (default 16), for a quicker look.
+--matches M   With --calibrate: matches per batch (default 16), for a quicker look.
 --candidates C  With --calibrate: candidates at most (default 8).
 
 Prints each level as a compact level file on one line. Exit status 0 on success, 1 when a

@@ -83,7 +83,8 @@ std::string VerdictText(const CalibrationCandidate& candidate) {
     case CandidateVerdict::ClosestTaken:
         break;
     }
-    return "taken: none within " + range + ", closest to 50 %";
+    // Its own rate may lie inside the range when it was held to the narrower one.
+    return "taken: none kept, closest to 50 %";
 }
 
 bool VerdictSettled(int wins, int played, int matches, double margin) {

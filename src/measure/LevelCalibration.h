@@ -24,7 +24,9 @@ namespace tarvelle::sim {
 // A candidate is kept when the strategist, re-planning once a real second, wins between these
 // shares of its matches.
 inline constexpr int CalibrationMatches = 16;
-inline constexpr int CalibrationCandidates = 8;
+// Candidates at most before the one closest to 50 % is taken; the second batch passes over
+// candidates a single one would keep, so more are tried.
+inline constexpr int CalibrationCandidates = 12;
 inline constexpr double CalibrationMinWinPercent = 30.0;
 inline constexpr double CalibrationMaxWinPercent = 70.0;
 // A first batch inside the range but within this many points of one of its ends says too little

@@ -234,5 +234,29 @@ TEST(LevelCalibrationTest, TheSameSeedCalibratesToTheSameLevelWithItsVerdicts) {
     }
 }
 
+// Batches of three: one or two wins of the first three lie near an end of the range. On level 53,
+// seed 8's first candidate wins so (a second batch follows) and seed 3's none (no second batch).
+TEST(LevelCalibrationTest, TheCalibrationPlaysTheSecondBatchWhereTheFirstFellNearAnEnd) {
+    for (const std::uint32_t seed : {8u, 3u}) {
+        sim::CalibrationRequest request = QuickPlan(53, seed);
+        request.Matches = 3;
+        request.Candidates = 1;
+        const sim::CalibrationResult result = sim::CalibrateLevel(request);
+        ASSERT_EQ(result.Candidates.size(), 1u);
+        const CalibrationCandidate& candidate = result.Candidates[0];
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + std::to_string(candidate.Wins) + " of " +
+                     std::to_string(candidate.Matches));
+        EXPECT_EQ(candidate.SecondBatch, seed == 8u);
+        if (candidate.SecondBatch) {
+            EXPECT_GT(candidate.Matches, 3);
+            EXPECT_LE(candidate.Matches, 6);
+        } else {
+            EXPECT_LE(candidate.Matches, 3);
+        }
+        // The measuring stopped where the rule says it is done.
+        EXPECT_FALSE(sim::NextMeasuringStep(candidate.Wins, candidate.Matches, 3).PlayOn);
+    }
+}
+
 } // namespace
 } // namespace tarvelle

@@ -69,7 +69,8 @@ std::string RangeText(double margin) {
 std::string VerdictText(const CalibrationCandidate& candidate) {
     const std::string range = RangeText(0.0);
     // A candidate measured twice was judged on all its matches against the narrower range.
-    const std::string second = candidate.SecondBatch ? "near an end of " + range + " after the first batch, " : "";
+    const std::string second =
+        candidate.SecondBatch ? "near an end of " + range + " after the first batch, " : "";
     const std::string judged = candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin) : range;
     switch (candidate.Verdict) {
     case CandidateVerdict::Accepted:
@@ -108,8 +109,9 @@ MeasuringStep NextMeasuringStep(int wins, int played, int batch) {
     const int all = 2 * batch;
     if (played == batch) {
         const CandidateVerdict verdict = JudgeWinRate(wins, played);
-        const bool nearAnEnd = verdict == CandidateVerdict::Accepted &&
-                               JudgeWinRate(wins, played, CalibrationEdgeMargin) != CandidateVerdict::Accepted;
+        const bool nearAnEnd =
+            verdict == CandidateVerdict::Accepted &&
+            JudgeWinRate(wins, played, CalibrationEdgeMargin) != CandidateVerdict::Accepted;
         if (!nearAnEnd) {
             return {false, verdict};
         }

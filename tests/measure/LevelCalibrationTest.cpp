@@ -136,7 +136,8 @@ TEST(LevelCalibrationTest, AFirstBatchNearAnEndOfTheRangeIsFollowedByASecondOne)
         {6, 16, true, V::TooHard},   // 37.5 %
         {10, 16, true, V::TooHard},  // 62.5 %: near the upper end
         {11, 16, true, V::TooHard},  // 68.75 %
-        {4, 16, false, V::TooHard},  {12, 16, false, V::TooEasy},
+        {4, 16, false, V::TooHard},
+        {12, 16, false, V::TooEasy},
         // The second batch: all 32 must fall within 37.5-62.5 %, that is 12 to 20 wins.
         {12, 32, false, V::Accepted},
         {20, 32, false, V::Accepted},
@@ -158,7 +159,8 @@ TEST(LevelCalibrationTest, AFirstBatchNearAnEndOfTheRangeIsFollowedByASecondOne)
     CalibrationCandidate twice = Measured(19, 32);
     twice.Verdict = sim::JudgeWinRate(19, 32, sim::CalibrationSecondBatchMargin);
     twice.SecondBatch = true;
-    EXPECT_EQ(sim::VerdictText(twice), "taken: near an end of 30-70 % after the first batch, within 37.5-62.5 %");
+    EXPECT_EQ(sim::VerdictText(twice),
+              "taken: near an end of 30-70 % after the first batch, within 37.5-62.5 %");
     EXPECT_EQ(sim::VerdictText(Measured(8, 16)), "taken: within 30-70 %");
 }
 

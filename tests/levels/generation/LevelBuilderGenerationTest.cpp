@@ -56,8 +56,8 @@ TEST(LevelBuilderGenerationTest, GeneratedLevelParametersFollowTheLevelNumber) {
             difficulties.insert(difficulty);
         }
         // Past the packaged levels the opponents play at Medium at least.
-        const std::set<AIDifficulty> expected = level <= 100 ? std::set{AIDifficulty::Medium, AIDifficulty::Hard}
-                                                             : std::set{AIDifficulty::Hard};
+        const std::set<AIDifficulty> expected =
+            level <= 100 ? std::set{AIDifficulty::Medium, AIDifficulty::Hard} : std::set{AIDifficulty::Hard};
         EXPECT_EQ(difficulties, expected);
     }
 }

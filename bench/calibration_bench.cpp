@@ -1,7 +1,8 @@
 // Cost of calibrating one generated level as the game does before it is played: candidates drawn
 // from the level's seed, each measured with 16 matches of the strategist re-planning once a real
-// second, until one is accepted or 8 were tried. Each repetition calibrates another level of
-// 51 to 60 on its own seed; the aggregates give min / median / max of one core's time.
+// second (32 near an end of the range), until one is accepted or 12 were tried. Each repetition
+// calibrates another level of 51 to 60 on its own seed; the aggregates give min / median / max of
+// one core's time, and "matches" counts the calibration matches played.
 #include "engine/Engine.h"
 #include "measure/LevelCalibration.h"
 #include "measure/LevelPreparer.h"
@@ -26,13 +27,20 @@ void BM_CalibrateLevel(benchmark::State& state) {
     request.BonusNodes = true;
     request.DualStart = true;
     std::size_t candidates = 0;
+    int matches = 0;
     for (auto _ : state) {
         const sim::CalibrationResult result = sim::CalibrateLevel(request);
         candidates = result.Candidates.size();
+        matches = 0;
+        for (const sim::CalibrationCandidate& candidate : result.Candidates) {
+            matches += candidate.Matches;
+        }
         benchmark::DoNotOptimize(result.Chosen.Nodes.data());
     }
     state.counters["level"] = request.Level;
     state.counters["candidates"] = static_cast<double>(candidates);
+    // The work itself, whatever a match costs: the calibration matches played.
+    state.counters["matches"] = matches;
 }
 
 double Min(const std::vector<double>& v) {

@@ -5,6 +5,7 @@
 #include "levels/LevelGeneratorParams.h"
 #include "levels/generation/LevelDataValidator.h"
 #include "levels/generation/LevelGenerator.h"
+#include "match/Constants.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
@@ -77,11 +78,13 @@ LevelGeneratorParams& LevelBuilder::GetRandomGeneratedLevelParams(std::int32_t l
         break;
     }
 
-    // Brutal is never drawn.
+    // Brutal is never drawn. Past the packaged levels the opponents play at least at Medium, as
+    // they do on the packaged late levels: against Easy ones a level the careful player finds
+    // hard is easy for every other kind of player.
     int difficulty = static_cast<int>(AIDifficulty::Primitive);
     if (levelNumber >= 101) {
         difficulty = random.Range(3, 4);
-    } else if (levelNumber >= 76) {
+    } else if (levelNumber > Constants::LevelCount) {
         difficulty = random.Range(2, 4);
     } else if (levelNumber >= 21) {
         difficulty = random.Range(1, 4);

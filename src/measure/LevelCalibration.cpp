@@ -56,35 +56,70 @@ std::int32_t CalibrationMatchSeed(const LevelData& candidate, int match) {
     return static_cast<std::int32_t>(x & 0x7FFFFFFFu);
 }
 
-std::string VerdictText(const CalibrationCandidate& candidate) {
+namespace {
+
+std::string RangeText(double margin) {
     std::ostringstream range;
-    range << CalibrationMinWinPercent << "-" << CalibrationMaxWinPercent << " %";
+    range << CalibrationMinWinPercent + margin << "-" << CalibrationMaxWinPercent - margin << " %";
+    return range.str();
+}
+
+} // namespace
+
+std::string VerdictText(const CalibrationCandidate& candidate) {
+    const std::string range = RangeText(0.0);
+    // A candidate measured twice was judged on all its matches against the narrower range.
+    const std::string second =
+        candidate.SecondBatch ? "near an end of " + range + " after the first batch, " : "";
+    const std::string judged = candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin) : range;
     switch (candidate.Verdict) {
     case CandidateVerdict::Accepted:
-        return "taken: within " + range.str();
+        return "taken: " + second + "within " + judged;
     case CandidateVerdict::TooHard:
-        return "passed over: below " + range.str();
+        return "passed over: " + second + "below " + judged;
     case CandidateVerdict::TooEasy:
-        return "passed over: above " + range.str();
+        return "passed over: " + second + "above " + judged;
     case CandidateVerdict::Unplayable:
         return "passed over: no computer player or too few extra start nodes";
     case CandidateVerdict::ClosestTaken:
         break;
     }
-    return "taken: none within " + range.str() + ", closest to 50 %";
+    // Its own rate may lie inside the range when it was held to the narrower one.
+    return "taken: none kept, closest to 50 %";
 }
 
-bool VerdictSettled(int wins, int played, int matches) {
+bool VerdictSettled(int wins, int played, int matches, double margin) {
     const int most = wins + (matches - played);
-    return 100.0 * wins / matches > CalibrationMaxWinPercent ||
-           100.0 * most / matches < CalibrationMinWinPercent;
+    return 100.0 * wins / matches > CalibrationMaxWinPercent - margin ||
+           100.0 * most / matches < CalibrationMinWinPercent + margin;
 }
 
-CandidateVerdict JudgeWinRate(int wins, int matches) {
+CandidateVerdict JudgeWinRate(int wins, int matches, double margin) {
     const double percent = matches > 0 ? 100.0 * wins / matches : 0.0;
-    return percent < CalibrationMinWinPercent   ? CandidateVerdict::TooHard
-           : percent > CalibrationMaxWinPercent ? CandidateVerdict::TooEasy
-                                                : CandidateVerdict::Accepted;
+    return percent < CalibrationMinWinPercent + margin   ? CandidateVerdict::TooHard
+           : percent > CalibrationMaxWinPercent - margin ? CandidateVerdict::TooEasy
+                                                         : CandidateVerdict::Accepted;
+}
+
+MeasuringStep NextMeasuringStep(int wins, int played, int batch) {
+    if (played < batch) {
+        return VerdictSettled(wins, played, batch) ? MeasuringStep{false, JudgeWinRate(wins, played)}
+                                                   : MeasuringStep{true, CandidateVerdict::TooHard};
+    }
+    const int all = 2 * batch;
+    if (played == batch) {
+        const CandidateVerdict verdict = JudgeWinRate(wins, played);
+        const bool nearAnEnd =
+            verdict == CandidateVerdict::Accepted &&
+            JudgeWinRate(wins, played, CalibrationEdgeMargin) != CandidateVerdict::Accepted;
+        if (!nearAnEnd) {
+            return {false, verdict};
+        }
+    }
+    if (played < all && !VerdictSettled(wins, played, all, CalibrationSecondBatchMargin)) {
+        return {true, CandidateVerdict::TooHard};
+    }
+    return {false, JudgeWinRate(wins, played, CalibrationSecondBatchMargin)};
 }
 
 std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
@@ -139,12 +174,15 @@ bool LevelCalibration::Step() {
         CalibrationCandidate& candidate = _candidates.back();
         candidate.Wins += _match->Won() ? 1 : 0;
         ++candidate.Matches;
+        ++_matchIndex;
         _match.reset();
         _matchFolder.reset();
-        if (++_matchIndex < _request.Matches &&
-            !VerdictSettled(candidate.Wins, _matchIndex, _request.Matches)) {
+        const MeasuringStep next = NextMeasuringStep(candidate.Wins, candidate.Matches, _request.Matches);
+        if (next.PlayOn) {
+            candidate.SecondBatch = candidate.SecondBatch || candidate.Matches >= _request.Matches;
             StartMatch();
         } else {
+            candidate.Verdict = next.Verdict;
             FinishCandidate();
         }
         return true;
@@ -189,10 +227,7 @@ void LevelCalibration::StartMatch() {
 }
 
 void LevelCalibration::FinishCandidate() {
-    CalibrationCandidate& candidate = _candidates.back();
-    if (candidate.Verdict != CandidateVerdict::Unplayable) {
-        candidate.Verdict = JudgeWinRate(candidate.Wins, candidate.Matches);
-    }
+    const CalibrationCandidate& candidate = _candidates.back();
     if (candidate.Verdict == CandidateVerdict::Accepted ||
         static_cast<int>(_candidates.size()) >= _request.Candidates) {
         CalibrationResult result;

@@ -24,9 +24,17 @@ namespace tarvelle::sim {
 // A candidate is kept when the strategist, re-planning once a real second, wins between these
 // shares of its matches.
 inline constexpr int CalibrationMatches = 16;
-inline constexpr int CalibrationCandidates = 8;
+// Candidates at most before the one closest to 50 % is taken; the second batch passes over
+// candidates a single one would keep, so more are tried.
+inline constexpr int CalibrationCandidates = 12;
 inline constexpr double CalibrationMinWinPercent = 30.0;
 inline constexpr double CalibrationMaxWinPercent = 70.0;
+// A first batch inside the range but within this many points of one of its ends says too little
+// (16 matches measure a rate to some 12 points): a second batch of as many matches is played,
+// and the candidate is kept only when all its matches fall inside the range narrowed by
+// CalibrationSecondBatchMargin points at each end (37.5-62.5 % of 32).
+inline constexpr double CalibrationEdgeMargin = 12.5;
+inline constexpr double CalibrationSecondBatchMargin = 7.5;
 inline constexpr double CalibrationReactionSeconds = 1.0;
 // Real seconds per frame of a calibration match: the game's rules at half its frame rate, so a
 // level is measured in half the steps (contacts are swept, so a coarser frame misses none).
@@ -54,6 +62,7 @@ struct CalibrationCandidate {
     int Wins = 0;
     int Matches = 0; // played; none for a candidate the generator's checks refused
     CandidateVerdict Verdict = CandidateVerdict::Unplayable;
+    bool SecondBatch = false; // its first batch fell near an end of the range
 
     [[nodiscard]] double WinPercent() const { return Matches > 0 ? 100.0 * Wins / Matches : 0.0; }
 };
@@ -71,10 +80,20 @@ CalibrationSettings(const CalibrationRequest& request, const LevelData& level);
 // alone, so the same candidate always gets the same verdict.
 [[nodiscard]] std::int32_t CalibrationMatchSeed(const LevelData& candidate, int match);
 // The verdict is certain before all matches are played: even winning (or losing) every match
-// left would not bring the candidate into the range. The candidate's measuring stops there.
-[[nodiscard]] bool VerdictSettled(int wins, int played, int matches);
-// The verdict on a candidate by its measured wins.
-[[nodiscard]] CandidateVerdict JudgeWinRate(int wins, int matches);
+// left would not bring the candidate into the range (narrowed by margin points at each end).
+// The candidate's measuring stops there.
+[[nodiscard]] bool VerdictSettled(int wins, int played, int matches, double margin = 0.0);
+// The verdict on a candidate by its measured wins, against the range narrowed by margin points
+// at each end.
+[[nodiscard]] CandidateVerdict JudgeWinRate(int wins, int matches, double margin = 0.0);
+
+// What the measuring of a candidate does once `played` of its matches are over, `wins` of them
+// won, with batches of `batch` matches: play on, or stop with a verdict.
+struct MeasuringStep {
+    bool PlayOn = false;
+    CandidateVerdict Verdict = CandidateVerdict::TooHard; // once it stops
+};
+[[nodiscard]] MeasuringStep NextMeasuringStep(int wins, int played, int batch);
 // The candidate taken once the measuring stops: the one accepted, else the first closest to 50 %
 // (marked ClosestTaken). candidates is not empty.
 [[nodiscard]] std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates);

@@ -117,6 +117,53 @@ TEST(LevelCalibrationTest, MeasuringStopsOnceNoMatchLeftCouldBringTheCandidateIn
     }
 }
 
+// Rows: wins after so many matches of batches of 16, and what the measuring does next.
+TEST(LevelCalibrationTest, AFirstBatchNearAnEndOfTheRangeIsFollowedByASecondOne) {
+    struct Case {
+        int wins;
+        int played;
+        bool playOn;
+        CandidateVerdict verdict; // once it stops
+    };
+    using V = CandidateVerdict;
+    const std::vector<Case> cases{
+        {3, 8, true, V::TooHard},    // the first batch goes on
+        {12, 12, false, V::TooEasy}, // settled early, as before
+        {0, 12, false, V::TooHard},
+        {7, 16, false, V::Accepted}, // 43.75 %: clear of both ends
+        {9, 16, false, V::Accepted}, // 56.25 %
+        {5, 16, true, V::TooHard},   // 31.25 %: near the lower end, 16 more
+        {6, 16, true, V::TooHard},   // 37.5 %
+        {10, 16, true, V::TooHard},  // 62.5 %: near the upper end
+        {11, 16, true, V::TooHard},  // 68.75 %
+        {4, 16, false, V::TooHard},
+        {12, 16, false, V::TooEasy},
+        // The second batch: all 32 must fall within 37.5-62.5 %, that is 12 to 20 wins.
+        {12, 32, false, V::Accepted},
+        {20, 32, false, V::Accepted},
+        {11, 32, false, V::TooHard},
+        {21, 32, false, V::TooEasy},
+        {21, 28, false, V::TooEasy}, // 21 of 32 is sure already
+        {20, 28, true, V::TooHard},  // 4 losses left bring it to 20 of 32
+        {6, 27, false, V::TooHard},  // at most 11 of 32
+        {7, 27, true, V::TooHard},
+    };
+    for (const Case& c : cases) {
+        const sim::MeasuringStep step = sim::NextMeasuringStep(c.wins, c.played, 16);
+        EXPECT_EQ(step.PlayOn, c.playOn) << c.wins << " of " << c.played;
+        if (!c.playOn) {
+            EXPECT_EQ(step.Verdict, c.verdict) << c.wins << " of " << c.played;
+        }
+    }
+    // A candidate that played its second batch says so in its line, with the range it was held to.
+    CalibrationCandidate twice = Measured(19, 32);
+    twice.Verdict = sim::JudgeWinRate(19, 32, sim::CalibrationSecondBatchMargin);
+    twice.SecondBatch = true;
+    EXPECT_EQ(sim::VerdictText(twice),
+              "taken: near an end of 30-70 % after the first batch, within 37.5-62.5 %");
+    EXPECT_EQ(sim::VerdictText(Measured(8, 16)), "taken: within 30-70 %");
+}
+
 TEST(LevelCalibrationTest, MatchSeedsComeFromTheCandidateAlone) {
     const LevelData level = SmallLevel();
     LevelData moved = level;
@@ -186,6 +233,30 @@ TEST(LevelCalibrationTest, TheSameSeedCalibratesToTheSameLevelWithItsVerdicts) {
     } else {
         EXPECT_EQ(first.Candidates[first.ChosenIndex].Verdict, CandidateVerdict::Accepted);
         EXPECT_EQ(first.ChosenIndex + 1, first.Candidates.size());
+    }
+}
+
+// Batches of three: one or two wins of the first three lie near an end of the range. On level 53,
+// seed 8's first candidate wins so (a second batch follows) and seed 3's none (no second batch).
+TEST(LevelCalibrationTest, TheCalibrationPlaysTheSecondBatchWhereTheFirstFellNearAnEnd) {
+    for (const std::uint32_t seed : {8u, 3u}) {
+        sim::CalibrationRequest request = QuickPlan(53, seed);
+        request.Matches = 3;
+        request.Candidates = 1;
+        const sim::CalibrationResult result = sim::CalibrateLevel(request);
+        ASSERT_EQ(result.Candidates.size(), 1u);
+        const CalibrationCandidate& candidate = result.Candidates[0];
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + std::to_string(candidate.Wins) + " of " +
+                     std::to_string(candidate.Matches));
+        EXPECT_EQ(candidate.SecondBatch, seed == 8u);
+        if (candidate.SecondBatch) {
+            EXPECT_GT(candidate.Matches, 3);
+            EXPECT_LE(candidate.Matches, 6);
+        } else {
+            EXPECT_LE(candidate.Matches, 3);
+        }
+        // The measuring stopped where the rule says it is done.
+        EXPECT_FALSE(sim::NextMeasuringStep(candidate.Wins, candidate.Matches, 3).PlayOn);
     }
 }
 

@@ -125,7 +125,7 @@ TEST(LevelPreparerQuitTest, QuittingMidCalibrationStoresNothingAndDoesNotWaitFor
     match->Step(3);
     ASSERT_TRUE(match->Controller().IsPreparingLevel());
     const std::filesystem::path levels = match->DataFolder() / "Levels";
-    // The game's own plan: 16 matches for each of up to 8 candidates, far from done this early.
+    // The game's own plan: 16 matches for each of up to 12 candidates, far from done this early.
     std::weak_ptr<LevelPreparer> watched = preparer;
     match->engine->Shutdown();
     preparer.reset();

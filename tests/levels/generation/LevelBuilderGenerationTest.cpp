@@ -55,10 +55,9 @@ TEST(LevelBuilderGenerationTest, GeneratedLevelParametersFollowTheLevelNumber) {
         for (const auto& [difficulty, n] : draws.difficulties) {
             difficulties.insert(difficulty);
         }
+        // Past the packaged levels the opponents play at Medium at least.
         const std::set<AIDifficulty> expected =
-            level <= 75    ? std::set{AIDifficulty::Easy, AIDifficulty::Medium, AIDifficulty::Hard}
-            : level <= 100 ? std::set{AIDifficulty::Medium, AIDifficulty::Hard}
-                           : std::set{AIDifficulty::Hard};
+            level <= 100 ? std::set{AIDifficulty::Medium, AIDifficulty::Hard} : std::set{AIDifficulty::Hard};
         EXPECT_EQ(difficulties, expected);
     }
 }

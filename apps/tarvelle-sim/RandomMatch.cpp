@@ -8,6 +8,7 @@
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
 #include "profile/GameManager.h"
+#include "presentation/PlayerPalette.h"
 #include "profile/GameSaveFile.h"
 #include "replay/ReplayRecorder.h"
 #include "scenes/GameScene.h"
@@ -108,7 +109,18 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
     config.screen.width = portrait ? 720 : 1280;
     config.screen.height = portrait ? 1280 : 720;
     engine::Engine engine(config);
-    engine.GetSettings().SetFloat(Constants::GameSpeedPref, Speeds[choices.NextBelow(Speeds.size())]);
+    engine::Settings& settings = engine.GetSettings();
+    settings.SetFloat(Constants::GameSpeedPref, Speeds[choices.NextBelow(Speeds.size())]);
+    if (options.dualStart) {
+        settings.SetInt(Constants::GameModePreffered, 1);
+        settings.SetInt(Constants::LevelUnlockedPref, options.level);
+    }
+    if (options.bonusNodes) {
+        settings.SetInt(Constants::BonusNodeActivationPreffered, 1);
+    }
+    if (options.colourBlind) {
+        settings.SetInt(PlayerPalette::_prefColorBlindPalette, 1);
+    }
     GameSceneOptions sceneOptions;
     sceneOptions.openLevel = options.level;
     engine.LoadSceneNow(RegisterGameScene(engine, sceneOptions));

@@ -12,6 +12,10 @@
 #include <optional>
 #include <string>
 
+namespace tarvelle::engine {
+class UiSystem;
+} // namespace tarvelle::engine
+
 namespace tarvelle {
 
 class LevelController;
@@ -44,10 +48,13 @@ public:
 private:
     void Begin(engine::Engine& engine, LevelController& controller);
     void NoteDifference(const std::string& where);
+    // The frame's requests made inside it (true) or before it (false).
+    void ApplyStates(bool inFrame);
 
     engine::Engine& _engine;
     Replay _replay;
     LevelController* _controller = nullptr;
+    engine::UiSystem* _ui = nullptr;
     bool _begun = false;
     bool _settled = false;
     engine::RandomGenerator::State _settleRandom;

@@ -29,7 +29,7 @@ public:
         const int frame = engine.GetTime().FrameCount();
         if (frame != _frame) {
             _frame = frame;
-            Decide();
+            Decide(frame >= FirstPressFrame);
         }
         return _sample;
     }
@@ -49,7 +49,11 @@ private:
         return pool.empty() ? nullptr : pool[_random.NextBelow(static_cast<std::uint32_t>(pool.size()))];
     }
 
-    void Decide() {
+    // A press in the scene's first frames, while they still draw the start's random numbers,
+    // would start a match before the recording can begin: the hand waits for the scene.
+    static constexpr int FirstPressFrame = 10;
+
+    void Decide(bool mayPress) {
         _sample.down = false;
         _sample.up = false;
         _sample.onUi = false;
@@ -62,7 +66,7 @@ private:
             return;
         }
         _sample.world.reset();
-        if (_random.NextBelow(12) != 0) {
+        if (!mayPress || _random.NextBelow(12) != 0) {
             return;
         }
         NodeController* from = PickNode(true);
@@ -138,6 +142,10 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
     int pausedFor = 0;
     // A match that never starts (a popup waits for a press the drags never give) ends the run.
     for (int frame = 0; frame < 3000 && !finished; ++frame) {
+        // Cut before this round's pause or resume: the replay ends as the last frame left the match.
+        if (recorder->Recording() && engine.GetTime().GameTime() >= options.maxGameSeconds) {
+            break;
+        }
         const GameState state = controller->GetGameState();
         if (state == GameState::Init && frame > 90) {
             controller->PlayLevel(); // the drags did not start it: the start button does
@@ -149,9 +157,6 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
                 GameManager::Require().SetGameSpeed(Speeds[choices.NextBelow(Speeds.size())]);
             }
             controller->ContinueGame();
-        }
-        if (recorder->Recording() && engine.GetTime().GameTime() >= options.maxGameSeconds) {
-            break;
         }
         engine.Step(FrameLengths[choices.NextBelow(FrameLengths.size())]);
     }

@@ -37,8 +37,8 @@ public:
     void SetInnerFeed(PointerFeed* feed) { _inner = feed; }
     // Stops recording for good (a replay being watched is not recorded again).
     void Stop();
-    // The match so far as a replay that ends now (simulations cut matches short); none when no
-    // match is being recorded.
+    // The match so far as a replay that ends now (simulations cut matches short), taken between
+    // frames before anything else changes the match; none when no match is being recorded.
     [[nodiscard]] std::optional<Replay> Snapshot();
     [[nodiscard]] bool Recording() const { return _recording; }
     [[nodiscard]] const std::optional<Replay>& LastFinished() const { return _lastFinished; }

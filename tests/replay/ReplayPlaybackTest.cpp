@@ -28,8 +28,8 @@ Replay Record(std::int32_t level, std::uint32_t seed, double seconds, const Temp
 // generated ones beyond them) about three times, with dual start, bonus nodes and the colour-blind
 // palette each on in some of them; the game speed, the screen's turn, frame lengths, pauses and
 // speed changes come from the seed.
-constexpr int Shards = 10;
-constexpr int MatchesPerShard = 20;
+constexpr int Shards = 20;
+constexpr int MatchesPerShard = 10;
 
 class ReplayPlaybackShardTest : public ::testing::TestWithParam<int> {};
 

@@ -24,8 +24,8 @@ ReplayPlayer::ReplayPlayer(engine::Engine& engine, Replay replay)
 
 ReplayPlayer::~ReplayPlayer() {
     _engine.RemoveFrameObserver(*this);
-    if (_ui != nullptr && !_ui->IsDestroyed()) {
-        _ui->onUpdate = nullptr;
+    if (engine::UiSystem* ui = _ui.Get()) {
+        ui->onUpdate = nullptr;
     }
     if (_begun) {
         _engine.GetTime().SetWallClock({});
@@ -78,8 +78,8 @@ void ReplayPlayer::Begin(engine::Engine& engine, LevelController& controller) {
     }
     // Requests the interface made inside a frame are made at the interface's turn in the frame.
     _ui = engine.FindObjectOfType<engine::UiSystem>();
-    if (_ui != nullptr) {
-        _ui->onUpdate = [this] {
+    if (engine::UiSystem* ui = _ui.Get()) {
+        ui->onUpdate = [this] {
             if (_begun && _frame < _total) {
                 ApplyStates(true);
             }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/FrameObserver.h"
+#include "engine/Handle.h"
 #include "engine/Random.h"
 #include "input/PointerFeed.h"
 #include "replay/Replay.h"
@@ -54,7 +55,8 @@ private:
     engine::Engine& _engine;
     Replay _replay;
     LevelController* _controller = nullptr;
-    engine::UiSystem* _ui = nullptr;
+    // The scene's interface may go before the player does (the game quits while watching).
+    engine::Handle<engine::UiSystem> _ui;
     bool _begun = false;
     bool _settled = false;
     engine::RandomGenerator::State _settleRandom;

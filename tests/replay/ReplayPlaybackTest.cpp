@@ -86,21 +86,23 @@ TEST(ReplayPlaybackTest, AChangedReplayIsCaughtAtTheFirstCheckpointAfterTheChang
     const std::vector<Case> cases = {
         {"a longer frame",
          [](Replay& r) {
-             // The first run is split so that only one frame in the middle changes.
-             FrameRun& first = r.frames.front();
-             const std::uint32_t at = std::min<std::uint32_t>(first.count - 1, 40);
-             if (first.count > 1) {
-                 FrameRun rest = first;
-                 rest.count = first.count - at - 1;
-                 FrameRun changed = first;
-                 changed.count = 1;
-                 changed.realSeconds *= 1.5f;
-                 first.count = at;
-                 r.frames.insert(r.frames.begin() + 1, changed);
-                 if (rest.count > 0) {
-                     r.frames.insert(r.frames.begin() + 2, rest);
+             // One frame in the middle of the match is longer; the runs around it stay as they were.
+             std::vector<FrameRun> frames;
+             for (FrameRun run : r.frames) {
+                 const std::uint32_t count = run.count;
+                 run.count = 1;
+                 frames.insert(frames.end(), count, run);
+             }
+             const auto at = static_cast<std::uint32_t>(frames.size() / 2);
+             frames[at].realSeconds *= 1.5f;
+             r.frames.clear();
+             for (const FrameRun& frame : frames) {
+                 if (!r.frames.empty() && r.frames.back().realSeconds == frame.realSeconds &&
+                     r.frames.back().timeScale == frame.timeScale && r.frames.back().gameSpeed == frame.gameSpeed) {
+                     ++r.frames.back().count;
+                 } else {
+                     r.frames.push_back(frame);
                  }
-                 std::erase_if(r.frames, [](const FrameRun& run) { return run.count == 0; });
              }
              return at;
          }},

@@ -8,6 +8,7 @@
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
 #include "profile/GameManager.h"
+#include "presentation/PlayerPalette.h"
 #include "profile/GameSaveFile.h"
 #include "replay/ReplayRecorder.h"
 #include "scenes/GameScene.h"
@@ -28,7 +29,7 @@ public:
         const int frame = engine.GetTime().FrameCount();
         if (frame != _frame) {
             _frame = frame;
-            Decide();
+            Decide(frame >= FirstPressFrame);
         }
         return _sample;
     }
@@ -48,7 +49,11 @@ private:
         return pool.empty() ? nullptr : pool[_random.NextBelow(static_cast<std::uint32_t>(pool.size()))];
     }
 
-    void Decide() {
+    // A press in the scene's first frames, while they still draw the start's random numbers,
+    // would start a match before the recording can begin: the hand waits for the scene.
+    static constexpr int FirstPressFrame = 10;
+
+    void Decide(bool mayPress) {
         _sample.down = false;
         _sample.up = false;
         _sample.onUi = false;
@@ -61,7 +66,7 @@ private:
             return;
         }
         _sample.world.reset();
-        if (_random.NextBelow(12) != 0) {
+        if (!mayPress || _random.NextBelow(12) != 0) {
             return;
         }
         NodeController* from = PickNode(true);
@@ -108,7 +113,18 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
     config.screen.width = portrait ? 720 : 1280;
     config.screen.height = portrait ? 1280 : 720;
     engine::Engine engine(config);
-    engine.GetSettings().SetFloat(Constants::GameSpeedPref, Speeds[choices.NextBelow(Speeds.size())]);
+    engine::Settings& settings = engine.GetSettings();
+    settings.SetFloat(Constants::GameSpeedPref, Speeds[choices.NextBelow(Speeds.size())]);
+    if (options.dualStart) {
+        settings.SetInt(Constants::GameModePreffered, 1);
+        settings.SetInt(Constants::LevelUnlockedPref, options.level);
+    }
+    if (options.bonusNodes) {
+        settings.SetInt(Constants::BonusNodeActivationPreffered, 1);
+    }
+    if (options.colourBlind) {
+        settings.SetInt(PlayerPalette::_prefColorBlindPalette, 1);
+    }
     GameSceneOptions sceneOptions;
     sceneOptions.openLevel = options.level;
     engine.LoadSceneNow(RegisterGameScene(engine, sceneOptions));
@@ -126,6 +142,10 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
     int pausedFor = 0;
     // A match that never starts (a popup waits for a press the drags never give) ends the run.
     for (int frame = 0; frame < 3000 && !finished; ++frame) {
+        // Cut before this round's pause or resume: the replay ends as the last frame left the match.
+        if (recorder->Recording() && engine.GetTime().GameTime() >= options.maxGameSeconds) {
+            break;
+        }
         const GameState state = controller->GetGameState();
         if (state == GameState::Init && frame > 90) {
             controller->PlayLevel(); // the drags did not start it: the start button does
@@ -137,9 +157,6 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
                 GameManager::Require().SetGameSpeed(Speeds[choices.NextBelow(Speeds.size())]);
             }
             controller->ContinueGame();
-        }
-        if (recorder->Recording() && engine.GetTime().GameTime() >= options.maxGameSeconds) {
-            break;
         }
         engine.Step(FrameLengths[choices.NextBelow(FrameLengths.size())]);
     }

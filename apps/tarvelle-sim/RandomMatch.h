@@ -14,6 +14,11 @@ struct RandomMatchOptions {
     std::uint32_t seed = 1;
     // A match still going after this much game time is cut short (recorded as unfinished).
     double maxGameSeconds = 20.0;
+    // The player's stored choices the match reads: dual start (on levels that offer it), bonus
+    // nodes and the colour-blind palette.
+    bool dualStart = false;
+    bool bonusNodes = false;
+    bool colourBlind = false;
 };
 
 // folder: an empty data folder for the match.

@@ -63,6 +63,9 @@ void UiSystem::OnDisable() {
 }
 
 void UiSystem::Update() {
+    if (onUpdate) {
+        onUpdate();
+    }
     const Input& input = GetEngine().GetInput();
     const Vector2 pointer = input.PointerPosition();
     if (input.PointerDown()) {

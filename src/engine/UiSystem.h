@@ -8,6 +8,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
+#include <functional>
 #include <vector>
 
 namespace tarvelle::engine {
@@ -28,6 +29,10 @@ public:
     [[nodiscard]] Selectable* ControlAt(Vector2 screen) const;
     // The control pressed and not yet released.
     [[nodiscard]] Selectable* HeldControl() const { return _held.Get(); }
+
+    // Runs at the start of every Update, where the interface hands out the frame's presses: a
+    // replay gives the match the requests its interface made at this same point of the frame.
+    std::function<void()> onUpdate;
 
 protected:
     void Update() override;

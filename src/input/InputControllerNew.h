@@ -35,6 +35,19 @@ public:
 
     [[nodiscard]] const std::vector<NodeController*>& NodesPath() const { return _nodesPath; }
     [[nodiscard]] NodeController* LastLockedNode() const { return _lastLockedNode; }
+
+    // The first tap a second one would pair with, so a replay starts the input where the match did.
+    struct TapMemory {
+        bool pending = false;
+        std::int32_t nodeId = -1;
+        std::chrono::system_clock::time_point when;
+    };
+    [[nodiscard]] TapMemory GetTapMemory() const { return {_firstTap, _firstTapNodeId, _firstTapDateTime}; }
+    void SetTapMemory(const TapMemory& memory) {
+        _firstTap = memory.pending;
+        _firstTapNodeId = memory.nodeId;
+        _firstTapDateTime = memory.when;
+    }
     [[nodiscard]] const std::vector<engine::LineRenderer*>& DragLineMarks() const {
         return _dragLineMarkPool;
     }

@@ -38,13 +38,26 @@ struct PointerEvent {
     bool operator==(const PointerEvent&) const = default;
 };
 
-// A pause, a resume or a start given through the interface, applied before its frame.
+// A pause, a resume or a start given through the interface.
 enum class StateRequest : std::uint8_t { Start = 1, Pause = 2, Resume = 3 };
 
 struct StateEvent {
     std::uint32_t frame = 0;
     StateRequest request = StateRequest::Pause;
+    // Made inside the frame (a button, the back key), where the interface handles its input: the
+    // match's parts updated before it see the new state only in the next frame. Otherwise made
+    // between two frames (a simulation) and applied before the frame.
+    bool inFrame = false;
     bool operator==(const StateEvent&) const = default;
+};
+
+// The path input's memory of a first tap, which a second one pairs with to clear a target: a tap
+// on the start screen before the recording began still counts in the match.
+struct TapStart {
+    bool pending = false;
+    std::int32_t node = -1;
+    std::int64_t wallNanoseconds = 0;
+    bool operator==(const TapStart&) const = default;
 };
 
 struct Checkpoint {
@@ -95,6 +108,7 @@ struct Replay {
     engine::Settings::ValueMap settings;
     std::vector<ComputerStart> computers;
     std::vector<NodeStart> nodes;
+    TapStart tap;
     std::uint64_t startHash = 0;
 
     std::vector<FrameRun> frames;

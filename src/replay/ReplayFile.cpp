@@ -157,6 +157,8 @@ constexpr std::uint8_t PointerDown = 1;
 constexpr std::uint8_t PointerUp = 2;
 constexpr std::uint8_t PointerOnUi = 4;
 constexpr std::uint8_t PointerHasPoint = 8;
+// Format 2 on: a state request made inside its frame.
+constexpr std::uint8_t StateInFrame = 0x80;
 
 } // namespace
 
@@ -205,6 +207,9 @@ std::string ReplayFile::Encode(const Replay& replay) {
         w.I32(n.slowedSpawnMultiplyer);
         w.U8(static_cast<std::uint8_t>((n.spawnUnit ? 1 : 0) | (n.sendUnit ? 2 : 0) | (n.blocked ? 4 : 0)));
     }
+    w.U8(replay.tap.pending ? 1 : 0);
+    w.I32(replay.tap.node);
+    w.I64(replay.tap.wallNanoseconds);
     w.U64(replay.startHash);
     w.U32(static_cast<std::uint32_t>(replay.frames.size()));
     for (const FrameRun& run : replay.frames) {
@@ -226,7 +231,7 @@ std::string ReplayFile::Encode(const Replay& replay) {
     w.U32(static_cast<std::uint32_t>(replay.states.size()));
     for (const StateEvent& e : replay.states) {
         w.U32(e.frame);
-        w.U8(static_cast<std::uint8_t>(e.request));
+        w.U8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(e.request) | (e.inFrame ? StateInFrame : 0)));
     }
     w.U32(static_cast<std::uint32_t>(replay.checkpoints.size()));
     for (const Checkpoint& c : replay.checkpoints) {
@@ -322,6 +327,15 @@ Replay ReplayFile::Decode(std::string_view bytes) {
         n.blocked = (flags & 4U) != 0;
         replay.nodes.push_back(n);
     }
+    if (version >= 2) {
+        const std::uint8_t pending = in.U8();
+        if (pending > 1) {
+            throw ReplayFileError("The replay holds a tap in a state the game does not know.");
+        }
+        replay.tap.pending = pending == 1;
+        replay.tap.node = in.I32();
+        replay.tap.wallNanoseconds = in.I64();
+    }
     replay.startHash = in.U64();
     const std::uint32_t runs = in.Count(MaxFrames, 16, "frame runs");
     replay.frames.reserve(runs);
@@ -364,7 +378,11 @@ Replay ReplayFile::Decode(std::string_view bytes) {
     for (std::uint32_t i = 0; i < states; ++i) {
         StateEvent e;
         e.frame = in.U32();
-        const std::uint8_t request = in.U8();
+        std::uint8_t request = in.U8();
+        if (version >= 2 && (request & StateInFrame) != 0) {
+            e.inFrame = true;
+            request = static_cast<std::uint8_t>(request & ~StateInFrame);
+        }
         if (request < 1 || request > 3 || e.frame >= total || (i > 0 && e.frame < replay.states.back().frame)) {
             throw ReplayFileError("The replay's pauses and resumes are unknown, out of order or beyond its end.");
         }

@@ -19,7 +19,7 @@ public:
 class ReplayFile {
 public:
     static constexpr std::string_view Magic = "TARVRPLY";
-    static constexpr std::uint32_t Version = 1;
+    static constexpr std::uint32_t Version = 2;
     // Bounds a reader holds every length to before it allocates anything.
     static constexpr std::uint32_t MaxTextBytes = 1U << 20U;
     static constexpr std::uint32_t MaxSettings = 4096;

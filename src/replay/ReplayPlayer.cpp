@@ -2,6 +2,8 @@
 
 #include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
+#include "engine/UiSystem.h"
+#include "input/InputControllerNew.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
 #include "match/PlayerController.h"
@@ -22,6 +24,9 @@ ReplayPlayer::ReplayPlayer(engine::Engine& engine, Replay replay)
 
 ReplayPlayer::~ReplayPlayer() {
     _engine.RemoveFrameObserver(*this);
+    if (engine::UiSystem* ui = _ui.Get()) {
+        ui->onUpdate = nullptr;
+    }
     if (_begun) {
         _engine.GetTime().SetWallClock({});
         if (LevelController* live = LevelController::Instance(); live == _controller && live != nullptr &&
@@ -66,6 +71,20 @@ void ReplayPlayer::Begin(engine::Engine& engine, LevelController& controller) {
         node.Spawner().SetTimers({start.spawnUnit, start.spawnUnitTime, start.sendUnit, start.sendUnitTime,
                                   start.slowedSpawnMultiplyer, start.blocked});
     }
+    if (auto* input = engine.FindObjectOfType<InputControllerNew>(true)) {
+        input->SetTapMemory({_replay.tap.pending, _replay.tap.node,
+                             std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                 std::chrono::nanoseconds(_replay.tap.wallNanoseconds)))});
+    }
+    // Requests the interface made inside a frame are made at the interface's turn in the frame.
+    _ui = engine.FindObjectOfType<engine::UiSystem>();
+    if (engine::UiSystem* ui = _ui.Get()) {
+        ui->onUpdate = [this] {
+            if (_begun && _frame < _total) {
+                ApplyStates(true);
+            }
+        };
+    }
     engine.GetRandom().SetState(_replay.random);
     engine.GetTime().SetClocks(_replay.clocks);
     engine.GetTime().timeScale = _replay.frames.front().timeScale;
@@ -108,7 +127,15 @@ void ReplayPlayer::BeforeFrame(engine::Engine& engine, float& realSeconds) {
     if (GameManager& manager = GameManager::Require(); manager.GameSpeed() != run.gameSpeed) {
         manager.SetGameSpeed(run.gameSpeed);
     }
-    while (_nextState < _replay.states.size() && _replay.states[_nextState].frame == _frame) {
+    ApplyStates(false);
+    // After the requests, the clock runs at the recorded speed (a resume set it anew).
+    realSeconds = run.realSeconds;
+    engine.GetTime().timeScale = run.timeScale;
+}
+
+void ReplayPlayer::ApplyStates(bool inFrame) {
+    while (_nextState < _replay.states.size() && _replay.states[_nextState].frame == _frame &&
+           _replay.states[_nextState].inFrame == inFrame) {
         switch (_replay.states[_nextState].request) {
         case StateRequest::Start:
             _controller->PlayLevel();
@@ -122,9 +149,6 @@ void ReplayPlayer::BeforeFrame(engine::Engine& engine, float& realSeconds) {
         }
         ++_nextState;
     }
-    // After the requests, the clock runs at the recorded speed (a resume set it anew).
-    realSeconds = run.realSeconds;
-    engine.GetTime().timeScale = run.timeScale;
 }
 
 void ReplayPlayer::AfterFrame(engine::Engine& engine) {
@@ -135,6 +159,8 @@ void ReplayPlayer::AfterFrame(engine::Engine& engine) {
     if (_frame >= _total) {
         return;
     }
+    // Without an interface (or one switched off) the frame's own requests come at its end.
+    ApplyStates(true);
     while (_nextCheckpoint < _replay.checkpoints.size() && _replay.checkpoints[_nextCheckpoint].frame == _frame) {
         const std::uint64_t hash = MatchHash(engine, *_controller);
         const std::uint64_t recorded = _replay.checkpoints[_nextCheckpoint].hash;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/FrameObserver.h"
+#include "engine/Handle.h"
 #include "engine/Random.h"
 #include "input/PointerFeed.h"
 #include "replay/Replay.h"
@@ -11,6 +12,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+namespace tarvelle::engine {
+class UiSystem;
+} // namespace tarvelle::engine
 
 namespace tarvelle {
 
@@ -44,10 +49,14 @@ public:
 private:
     void Begin(engine::Engine& engine, LevelController& controller);
     void NoteDifference(const std::string& where);
+    // The frame's requests made inside it (true) or before it (false).
+    void ApplyStates(bool inFrame);
 
     engine::Engine& _engine;
     Replay _replay;
     LevelController* _controller = nullptr;
+    // The scene's interface may go before the player does (the game quits while watching).
+    engine::Handle<engine::UiSystem> _ui;
     bool _begun = false;
     bool _settled = false;
     engine::RandomGenerator::State _settleRandom;

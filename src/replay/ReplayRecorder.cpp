@@ -2,6 +2,7 @@
 
 #include "ai/RandomTargetAi.h"
 #include "engine/Engine.h"
+#include "input/InputControllerNew.h"
 #include "levels/LevelJson.h"
 #include "match/LevelController.h"
 #include "match/NodeController.h"
@@ -10,6 +11,7 @@
 #include "profile/GameManager.h"
 #include "replay/MatchHash.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace tarvelle::replay {
@@ -61,29 +63,66 @@ void ReplayRecorder::Start() {
         return;
     }
     _controller->SetPointerFeed(this);
+    _pathInput = GetEngine().FindObjectOfType<InputControllerNew>(true);
     _stateConnection = _controller->OnStateRequested.Connect([this](GameState requested) {
         const GameState now = _controller->GetGameState();
+        StateRequest request = StateRequest::Start;
         if (requested == GameState::Paused) {
-            _frameStates.push_back(StateRequest::Pause);
+            request = StateRequest::Pause;
         } else if (now == GameState::Paused) {
-            _frameStates.push_back(StateRequest::Resume);
-        } else {
-            _frameStates.push_back(StateRequest::Start);
+            request = StateRequest::Resume;
         }
+        _frameStates.emplace_back(request, !_betweenFrames);
     });
     GetEngine().AddFrameObserver(*this);
     _observing = true;
 }
 
-void ReplayRecorder::OnDestroy() {
-    // A match cut short by closing the game (or leaving the scene) is still the last match.
-    if (std::optional<Replay> cut = Snapshot(); cut && keepInDataFolder) {
+void ReplayRecorder::KeepCut(std::optional<Replay> cut) {
+    if (cut && keepInDataFolder) {
         if (!_store) {
             _store = std::make_unique<ReplayStore>(GetEngine().DataFolder());
         }
         _store->Keep(std::move(*cut), WallNanoseconds(GetEngine()) / 1'000'000);
     }
+}
+
+void ReplayRecorder::OnApplicationQuit() {
+    // A match cut short by closing the game is still the last match; every part of the scene
+    // still stands as the last frame left it.
+    KeepCut(Snapshot());
     Stop();
+}
+
+void ReplayRecorder::OnDestroy() {
+    // Leaving the scene mid-match: parts of it may already be gone, so the match is kept up to
+    // its last checkpoint.
+    KeepCut(CutAtLastCheckpoint());
+    Stop();
+}
+
+std::optional<Replay> ReplayRecorder::CutAtLastCheckpoint() const {
+    if (!_recording || _replay.checkpoints.empty()) {
+        return std::nullopt;
+    }
+    Replay copy = _replay;
+    const Checkpoint last = copy.checkpoints.back();
+    std::uint32_t left = last.frame + 1;
+    std::vector<FrameRun> frames;
+    for (FrameRun run : copy.frames) {
+        if (left == 0) {
+            break;
+        }
+        run.count = std::min(run.count, left);
+        left -= run.count;
+        frames.push_back(run);
+    }
+    copy.frames = std::move(frames);
+    std::erase_if(copy.pointer, [&last](const PointerEvent& e) { return e.frame > last.frame; });
+    std::erase_if(copy.states, [&last](const StateEvent& e) { return e.frame > last.frame; });
+    copy.endReason = Replay::Unfinished;
+    copy.endHash = last.hash;
+    return copy;
 }
 
 void ReplayRecorder::Stop() {
@@ -121,6 +160,7 @@ PointerSample ReplayRecorder::Sample(engine::Engine& engine, bool held) {
 }
 
 void ReplayRecorder::BeforeFrame(engine::Engine& engine, float& realSeconds) {
+    _betweenFrames = false;
     // Requests made between two frames (a simulation's pause) belong to the frame that follows.
     _thisFrame = FrameRun{realSeconds, engine.GetTime().timeScale, GameManager::Require().GameSpeed(), 1};
     const bool lastFrameQuiet = _lastFrameQuiet;
@@ -152,9 +192,16 @@ void ReplayRecorder::BeforeFrame(engine::Engine& engine, float& realSeconds) {
     _replay.clocks = engine.GetTime().GetClocks();
     _replay.startHash = MatchHash(engine, *_controller);
     TakeStandingState(*_controller, _replay.computers, _replay.nodes);
+    _replay.tap = {};
+    if (_pathInput != nullptr) {
+        const InputControllerNew::TapMemory tap = _pathInput->GetTapMemory();
+        _replay.tap = {tap.pending, tap.nodeId,
+                       std::chrono::duration_cast<std::chrono::nanoseconds>(tap.when.time_since_epoch()).count()};
+    }
 }
 
 void ReplayRecorder::AfterFrame(engine::Engine& engine) {
+    _betweenFrames = true;
     if (_controller == nullptr) {
         return;
     }
@@ -219,8 +266,8 @@ void ReplayRecorder::TakeFrameEvents() {
         e.frame = _frameIndex;
         _replay.pointer.push_back(e);
     }
-    for (const StateRequest request : _frameStates) {
-        _replay.states.push_back({_frameIndex, request});
+    for (const auto& [request, inFrame] : _frameStates) {
+        _replay.states.push_back({_frameIndex, request, inFrame});
     }
     _framePointer.clear();
     _frameStates.clear();

@@ -16,6 +16,7 @@
 
 namespace tarvelle {
 
+class InputControllerNew;
 class LevelController;
 
 namespace replay {
@@ -36,8 +37,8 @@ public:
     void SetInnerFeed(PointerFeed* feed) { _inner = feed; }
     // Stops recording for good (a replay being watched is not recorded again).
     void Stop();
-    // The match so far as a replay that ends now (simulations cut matches short); none when no
-    // match is being recorded.
+    // The match so far as a replay that ends now (simulations cut matches short), taken between
+    // frames before anything else changes the match; none when no match is being recorded.
     [[nodiscard]] std::optional<Replay> Snapshot();
     [[nodiscard]] bool Recording() const { return _recording; }
     [[nodiscard]] const std::optional<Replay>& LastFinished() const { return _lastFinished; }
@@ -55,6 +56,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
 private:
@@ -62,9 +64,14 @@ private:
     void TakeFrameEvents();
     void Finish(engine::Engine& engine);
     void AddFrame(const FrameRun& frame);
+    // The match so far up to its last checkpoint, for when the scene is being taken down and its
+    // parts no longer stand as the last frame left them.
+    [[nodiscard]] std::optional<Replay> CutAtLastCheckpoint() const;
+    void KeepCut(std::optional<Replay> cut);
 
     std::unique_ptr<ReplayStore> _store;
     LevelController* _controller = nullptr;
+    const InputControllerNew* _pathInput = nullptr;
     PointerFeed* _inner = nullptr;
     bool _stopped = false;
     bool _observing = false;
@@ -73,6 +80,8 @@ private:
     bool _tentative = false;
     bool _pressHeld = false;
     bool _lastFrameQuiet = false;
+    // Between AfterFrame and the next BeforeFrame: a request made now comes before its frame.
+    bool _betweenFrames = true;
     engine::RandomGenerator::State _frameStartRandom;
     FrameRun _thisFrame;
     std::uint32_t _frameIndex = 0;
@@ -80,7 +89,7 @@ private:
     std::optional<Replay> _lastFinished;
     // This frame's input, gathered before it is known whether the frame belongs to a match.
     std::vector<PointerEvent> _framePointer;
-    std::vector<StateRequest> _frameStates;
+    std::vector<std::pair<StateRequest, bool>> _frameStates; // with whether it came inside the frame
     engine::EventConnection _stateConnection;
 };
 

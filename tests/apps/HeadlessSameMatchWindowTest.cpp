@@ -54,9 +54,8 @@ TEST_F(HeadlessSameMatchWindowTest, TheWindowAndTheHeadlessRunPlayTheSameMatchFo
     // Level 12: three computer players fight over twelve nodes while the player waits; by frame
     // 3000 a draw of an effect from the match's source has changed the outcome. Small windows keep
     // the drawing cheap; the match does not depend on the screen's size or turn.
-    // Some seeds (3, for one) still see a few units produced a frame apart in the window, with
-    // the sources split as well: that is not the random sources' doing. Seed 7 shows none.
-    const Case cases[] = {{12, 7, 480, 270, 3000}, {12, 7, 270, 480, 3000}};
+    // Seed 3 once saw a few units produced a frame apart in the window; it is kept as a case.
+    const Case cases[] = {{12, 7, 480, 270, 3000}, {12, 7, 270, 480, 3000}, {12, 3, 480, 270, 3000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const auto folder = _temp.Path() / (std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -1,6 +1,6 @@
 // Matches played in the game window, driven through its own event queue, are kept in the data
-// folder's replay folder and play back headless exactly: a win, a match after a restart, a speed
-// change, the colour-blind palette, and dual start with bonus nodes.
+// folder's replay folder and play back headless exactly: a win, a loss, a match after a restart, a
+// speed change, the colour-blind palette, and dual start with bonus nodes.
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "platform/sdl/SdlWindow.h"
@@ -45,6 +45,8 @@ struct Case {
     std::function<json()> events;
     int frames;
     const char* endReason; // as the headless playback reports it
+    // A level of the player's own beyond the packaged ones, stored in the data folder; null for none.
+    std::function<json()> storedLevel = nullptr;
 };
 
 class ReplayWindowTest : public ::testing::TestWithParam<Case> {
@@ -64,6 +66,19 @@ TEST_P(ReplayWindowTest, TheMatchPlayedInTheWindowPlaysBackHeadlessExactly) {
     GameSave profile;
     profile.UnlockedMaxLevel = c.level;
     GameSaveFile(data).Save(profile);
+    if (c.storedLevel) {
+        engine::files::CreateDirectories(data / "Levels");
+        engine::files::WriteTextAtomic(data / "Levels" / ("level_" + std::to_string(c.level) + ".json"),
+                                       c.storedLevel().dump());
+        // Signed in to the game service already, so no prompt waits over the level.
+        const json account = {{"signedIn", true},
+                              {"player", {{"id", "player-1"}, {"name", "Player"}}},
+                              {"achievements", json::object()},
+                              {"leaderboards", json::object()},
+                              {"savedGames", json::object()}};
+        engine::files::CreateDirectories(data / "GameService");
+        engine::files::WriteTextAtomic(data / "GameService" / "account.json", account.dump());
+    }
     engine::Settings settings(data / engine::Settings::FileName);
     for (const auto& [key, value] : c.settings) {
         settings.SetInt(key, value);
@@ -121,6 +136,30 @@ json SpeedChangeThenWin() {
     return events;
 }
 
+json Node(int id, double x, double y, json links, int units, int player) {
+    return {{"Id", id},         {"Position", {{"x", x}, {"y", y}}}, {"Neighbours", std::move(links)},
+            {"StartUnitsCount", units}, {"Player", player},        {"Disabled", false},
+            {"Bonus", 0}};
+}
+
+// The player's node between two strong computer nodes, each with only the player's node to go for.
+json LosingLevel() {
+    return {{"Id", 51},
+            {"Nodes", {Node(0, 0, 0, {1, 2}, 12, 1), Node(1, -2.5, 1.5, {0}, 120, 2), Node(2, 2.5, 1.5, {0}, 120, 3)}},
+            {"CameraPosition", {{"x", 0}, {"y", 0}, {"z", -10}}},
+            {"CameraSize", 7.5},
+            {"AiDifficulty", 4},
+            {"AdditionalStartNodes", json::array()}};
+}
+
+// The player throws its units at one of the computer nodes and loses its only node.
+json StartThenLose() {
+    json events = json::array();
+    Click(events, 20, "StartButton");
+    AddDrag(events, 60, 0, 1);
+    return events;
+}
+
 json DualStartPlay() {
     json events = json::array();
     Click(events, 30, "StartButton");
@@ -135,15 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AfterARestart", "720x1280", 1, {}, RestartThenWin, FrameAt(22.0, 22), "Win"},
                       Case{"SpeedChange", "1280x720", 1, {}, SpeedChangeThenWin, FrameAt(14.0, 22), "Win"},
                       Case{"ColourBlindPalette", "720x1280", 1, {{"COLOR_BLIND_PALETTE_PREF", 1}}, WinLevelOne,
-                           FrameAt(14.0, 22), "Win"}),
-    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
-
-// Level 30 in dual start with bonus nodes, cut short by the end of the run (the match so far is
-// kept): its playback still parts from the recording after about 450 frames, a state of the
-// match the recording does not hold yet. Run it with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_DualStart, ReplayWindowTest,
-    ::testing::Values(Case{"DualStartWithBonusNodes",
+                           FrameAt(14.0, 22), "Win"},
+                      Case{"Loss", "720x1280", 51, {}, StartThenLose, 600, "Fail", LosingLevel},
+                      // Cut short by the end of the run: the match so far is kept.
+                      Case{"DualStartWithBonusNodes",
                            "1280x720",
                            30,
                            {{"PREF_GAME_MODE", 1}, {"DualModeUnlockedLevel", 30}, {"BONUS_NODE_ACTIV_PREFS", 1}},

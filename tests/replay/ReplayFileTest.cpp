@@ -22,11 +22,12 @@ Replay Sample() {
     r.settings = {{"GAME_SPEED_PREF", 2.0f}, {"PREF_COLOR", 3}, {"NAME", std::string("Ann")}};
     r.computers = {{1, 2, 9.5f, 0.25f, 1, true, false, false, true}};
     r.nodes = {{3, 4, 11.5, true, 12.25, false, 13.0, 2, true}, {4, -1, 0.0, false, 0.0, false, 0.0, 1, false}};
+    r.tap = {true, 3, 1'767'311'999'500'000'000};
     r.startHash = 42;
     r.frames = {{1.0f / 60.0f, 1.5f, 1.5f, 100}, {1.0f / 30.0f, 0.0f, 2.0f, 20}};
     r.pointer = {{5, true, false, false, true, 1.5f, -2.0f, -10.0f, 1'767'312'000'000'000'000},
                  {6, false, true, true, false, 0, 0, 0, 1'767'312'000'016'000'000}};
-    r.states = {{30, StateRequest::Pause}, {50, StateRequest::Resume}};
+    r.states = {{30, StateRequest::Pause, true}, {50, StateRequest::Resume, false}};
     r.checkpoints = {{29, 7}, {59, 8}, {119, 9}};
     r.endReason = 1;
     r.endHash = 9;
@@ -62,6 +63,24 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(ReplayFile::Decode(ReplayFile::Encode(written)), written);
 }
 
+// A format-1 file (written before the tap and the in-frame requests were kept) still plays: no tap
+// waits for its pair and every request came between frames.
+TEST(ReplayFileTest, AFormatOneFileReadsWithoutTheLaterFields) {
+    Replay written = Sample();
+    written.tap = {};
+    for (StateEvent& e : written.states) {
+        e.inFrame = false;
+    }
+    std::string bytes = ReplayFile::Encode(written);
+    // The tap's 13 bytes stand just before the start's hash and everything after it.
+    const std::size_t after = 8 + 4 + written.frames.size() * 16 + 4 + written.pointer.size() * 25 + 4 +
+                              written.states.size() * 5 + 4 + written.checkpoints.size() * 12 + 4 + 8 + 8;
+    bytes.erase(bytes.size() - after - 13, 13);
+    Put32(bytes, ReplayFile::Magic.size(), 1);
+    Reseal(bytes);
+    EXPECT_EQ(ReplayFile::Decode(bytes), written);
+}
+
 TEST(ReplayFileTest, EveryCutOfTheFileIsRefused) {
     const std::string bytes = ReplayFile::Encode(Sample());
     for (std::size_t size = 0; size < bytes.size(); ++size) {
@@ -92,7 +111,7 @@ TEST(ReplayFileTest, RefusalsSayWhy) {
     };
     const std::vector<Case> cases = {
         {"another kind of file", [](std::string& b) { b = "PNG\x89 not a replay at all"; }, "not a replay"},
-        {"a newer format", [&](std::string& b) { Put32(b, version, 2); }, "newer version"},
+        {"a newer format", [&](std::string& b) { Put32(b, version, ReplayFile::Version + 1); }, "newer version"},
         {"a damaged byte", [&](std::string& b) { b[b.size() / 2] ^= 1; }, "checksum"},
         {"a level record of 4 GiB",
          [&](std::string& b) {

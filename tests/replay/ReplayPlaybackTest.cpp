@@ -7,20 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace tarvelle::replay {
 namespace {
 
 using tarvelle::testing::TempFolder;
 
-// TARVELLE_REPLAY_MATCHES raises the count. The default plays levels 1 to 43; the eighth match
-// (level 50, seed 1007) still parts from its recording at frame 179, as level 30 in dual start
-// does in the window test, so the 200 matches are not yet part of the test script.
-int MatchCount() {
-    const char* text = std::getenv("TARVELLE_REPLAY_MATCHES");
-    const int count = text != nullptr ? std::atoi(text) : 0;
-    return count > 0 ? count : 7;
+Replay Record(const sim::RandomMatchOptions& options, const TempFolder& temp) {
+    return sim::RecordRandomMatch(options, temp.Path() / ("record-" + std::to_string(options.seed)));
 }
 
 Replay Record(std::int32_t level, std::uint32_t seed, double seconds, const TempFolder& temp) {
@@ -28,39 +21,57 @@ Replay Record(std::int32_t level, std::uint32_t seed, double seconds, const Temp
     options.level = level;
     options.seed = seed;
     options.maxGameSeconds = seconds;
-    return sim::RecordRandomMatch(options, temp.Path() / ("record-" + std::to_string(seed)));
+    return Record(options, temp);
 }
 
-TEST(ReplayPlaybackTest, RandomMatchesPlayBackAsRecorded) {
+// 200 matches in shards that can run side by side: every level from 1 to 60 (the packaged ones and
+// generated ones beyond them) about three times, with dual start, bonus nodes and the colour-blind
+// palette each on in some of them; the game speed, the screen's turn, frame lengths, pauses and
+// speed changes come from the seed.
+constexpr int Shards = 20;
+constexpr int MatchesPerShard = 10;
+
+class ReplayPlaybackShardTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReplayPlaybackShardTest, RandomMatchesPlayBackAsRecorded) {
     const TempFolder temp;
-    const int count = MatchCount();
     int ended = 0;
     int neverStarted = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto seed = static_cast<std::uint32_t>(1000 + i);
-        // Packaged levels of every kind, and generated ones beyond them.
-        const std::int32_t level = 1 + (i * 7) % 60;
+    for (int k = 0; k < MatchesPerShard; ++k) {
+        const int i = GetParam() * MatchesPerShard + k;
+        sim::RandomMatchOptions options;
+        options.seed = static_cast<std::uint32_t>(1000 + i);
+        options.level = 1 + (i * 7) % 60;
+        options.maxGameSeconds = 10.0;
+        options.dualStart = i % 3 == 1;
+        options.bonusNodes = i % 4 >= 2;
+        options.colourBlind = i % 5 == 0;
+        const std::string name = "level " + std::to_string(options.level) + ", seed " +
+                                 std::to_string(options.seed) + (options.dualStart ? ", dual start" : "") +
+                                 (options.bonusNodes ? ", bonus nodes" : "") +
+                                 (options.colourBlind ? ", colour-blind" : "");
         Replay made;
         try {
-            made = Record(level, seed, 10.0, temp);
-        } catch (const std::runtime_error& e) {
+            made = Record(options, temp);
+        } catch (const std::runtime_error&) {
             ++neverStarted; // level 29's first visit waits behind a popup the drags never close
             continue;
         }
         const Replay recorded = ReplayFile::Decode(ReplayFile::Encode(made));
-        const ReplayOutcome played = PlayHeadless(recorded, temp.Path() / ("play-" + std::to_string(seed)));
-        EXPECT_FALSE(played.firstDifference.has_value())
-            << "level " << level << ", seed " << seed << ": differs at " << played.firstDifference.value_or("");
-        EXPECT_EQ(played.framesPlayed, recorded.FrameCount());
-        EXPECT_EQ(played.endHash, recorded.endHash);
+        const ReplayOutcome played = PlayHeadless(recorded, temp.Path() / ("play-" + std::to_string(options.seed)));
+        EXPECT_FALSE(played.firstDifference.has_value()) << name << ": differs at " << played.firstDifference.value_or("");
+        EXPECT_EQ(played.framesPlayed, recorded.FrameCount()) << name;
+        EXPECT_EQ(played.endHash, recorded.endHash) << name;
         ended += recorded.endReason != Replay::Unfinished ? 1 : 0;
         if (::testing::Test::HasFailure()) {
             break;
         }
     }
     RecordProperty("ended", ended);
-    EXPECT_LE(neverStarted * 4, count) << "most random matches must start";
+    EXPECT_LE(neverStarted * 4, MatchesPerShard) << "most random matches must start";
 }
+
+INSTANTIATE_TEST_SUITE_P(Matches, ReplayPlaybackShardTest, ::testing::Range(0, Shards));
 
 TEST(ReplayPlaybackTest, AChangedReplayIsCaughtAtTheFirstCheckpointAfterTheChange) {
     const TempFolder temp;
@@ -75,21 +86,23 @@ TEST(ReplayPlaybackTest, AChangedReplayIsCaughtAtTheFirstCheckpointAfterTheChang
     const std::vector<Case> cases = {
         {"a longer frame",
          [](Replay& r) {
-             // The first run is split so that only one frame in the middle changes.
-             FrameRun& first = r.frames.front();
-             const std::uint32_t at = std::min<std::uint32_t>(first.count - 1, 40);
-             if (first.count > 1) {
-                 FrameRun rest = first;
-                 rest.count = first.count - at - 1;
-                 FrameRun changed = first;
-                 changed.count = 1;
-                 changed.realSeconds *= 1.5f;
-                 first.count = at;
-                 r.frames.insert(r.frames.begin() + 1, changed);
-                 if (rest.count > 0) {
-                     r.frames.insert(r.frames.begin() + 2, rest);
+             // One frame in the middle of the match is longer; the runs around it stay as they were.
+             std::vector<FrameRun> frames;
+             for (FrameRun run : r.frames) {
+                 const std::uint32_t count = run.count;
+                 run.count = 1;
+                 frames.insert(frames.end(), count, run);
+             }
+             const auto at = static_cast<std::uint32_t>(frames.size() / 2);
+             frames[at].realSeconds *= 1.5f;
+             r.frames.clear();
+             for (const FrameRun& frame : frames) {
+                 if (!r.frames.empty() && r.frames.back().realSeconds == frame.realSeconds &&
+                     r.frames.back().timeScale == frame.timeScale && r.frames.back().gameSpeed == frame.gameSpeed) {
+                     ++r.frames.back().count;
+                 } else {
+                     r.frames.push_back(frame);
                  }
-                 std::erase_if(r.frames, [](const FrameRun& run) { return run.count == 0; });
              }
              return at;
          }},

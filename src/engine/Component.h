@@ -4,6 +4,7 @@
 #include "engine/Handle.h"
 #include "engine/Routines.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace tarvelle::engine {
@@ -72,6 +73,10 @@ private:
     bool _queuedForStart = false;
     bool _destroyRequested = false;
     std::size_t _engineIndex = 0; // position in the engine's update list
+    // Positions in the engine's lists of components with an Update (a LateUpdate), or NoSlot.
+    static constexpr std::uint32_t NoSlot = UINT32_MAX;
+    std::uint32_t _updateSlot = NoSlot;
+    std::uint32_t _lateUpdateSlot = NoSlot;
 };
 
 } // namespace tarvelle::engine

@@ -35,7 +35,6 @@
 #include <type_traits>
 #include <typeinfo>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -127,7 +126,11 @@ public:
 
     // Components that list themselves here (cameras, canvases) are found without walking the scene.
     template <typename T> [[nodiscard]] std::vector<T*>& Instances() {
-        auto& slot = _instances[std::type_index(typeid(T))];
+        const std::size_t kind = InstanceKind<T>();
+        if (kind >= _instances.size()) {
+            _instances.resize(kind + 1);
+        }
+        auto& slot = _instances[kind];
         if (!slot) {
             slot = std::make_unique<InstanceList<T>>();
         }
@@ -280,6 +283,7 @@ private:
     void FlushAssembly();
     void RunStartPhase();
     void RefreshUpdateLists();
+    void NoteWhetherRuns(const Component& component);
     void ProcessDestruction();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
@@ -340,7 +344,14 @@ private:
         virtual ~InstanceListBase() = default;
     };
     template <typename T> struct InstanceList final : InstanceListBase { std::vector<T*> items; };
-    std::unordered_map<std::type_index, std::unique_ptr<InstanceListBase>> _instances;
+    // Each kind of listed component gets a number the first time any engine asks for it; the
+    // lists are found by that number (a lookup by type name cost a hash of the name each time).
+    static std::size_t NextInstanceKind();
+    template <typename T> static std::size_t InstanceKind() {
+        static const std::size_t kind = NextInstanceKind();
+        return kind;
+    }
+    std::vector<std::unique_ptr<InstanceListBase>> _instances;
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components; // creation order; null where one was destroyed
@@ -349,6 +360,11 @@ private:
     // have none.
     std::vector<Component*> _updaters;
     std::vector<Component*> _lateUpdaters;
+    // Beside each list, whether its component is started, enabled and not being destroyed, kept
+    // as those change: the frame reads these bytes in a row and touches only the components that
+    // run (pooled units lie all over the heap, most of them inactive).
+    std::vector<std::uint8_t> _updaterRuns;
+    std::vector<std::uint8_t> _lateUpdaterRuns;
     bool _updateListsDirty = true;
     bool _componentsHaveHoles = false;
     // The renderers among the components, by kind, in creation order; null where one was destroyed.

@@ -30,6 +30,9 @@ void Engine::Step(float realSeconds) {
         // Components that turn out to have no Update of their own are left out from the next frame.
         RefreshUpdateLists();
         for (std::size_t i = 0, count = _updaters.size(); i < count; ++i) {
+            if (_updaterRuns[i] == 0) {
+                continue;
+            }
             Component& c = *_updaters[i];
             if (c._started && c._enabledCalled && !c._destroyRequested) {
                 c.Update();
@@ -38,6 +41,9 @@ void Engine::Step(float realSeconds) {
         }
         RefreshUpdateLists();
         for (std::size_t i = 0, count = _lateUpdaters.size(); i < count; ++i) {
+            if (_lateUpdaterRuns[i] == 0) {
+                continue;
+            }
             Component& c = *_lateUpdaters[i];
             if (c._started && c._enabledCalled && !c._destroyRequested) {
                 c.LateUpdate();
@@ -78,6 +84,7 @@ void Engine::RunStartPhase() {
         c->_queuedForStart = false;
         if (!c->_started && c->_enabledCalled && !c->_destroyRequested) {
             c->_started = true;
+            NoteWhetherRuns(*c);
             c->Start();
         }
     }
@@ -90,18 +97,40 @@ void Engine::RefreshUpdateLists() {
     }
     _updaters.clear();
     _lateUpdaters.clear();
+    _updaterRuns.clear();
+    _lateUpdaterRuns.clear();
     for (Component* c : _components) {
         if (c == nullptr) {
             continue;
         }
+        const std::uint8_t runs = c->_started && c->_enabledCalled && !c->_destroyRequested ? 1 : 0;
+        c->_updateSlot = Component::NoSlot;
+        c->_lateUpdateSlot = Component::NoSlot;
         if (!c->_passUpdate) {
+            c->_updateSlot = static_cast<std::uint32_t>(_updaters.size());
             _updaters.push_back(c);
+            _updaterRuns.push_back(runs);
         }
         if (!c->_passLateUpdate) {
+            c->_lateUpdateSlot = static_cast<std::uint32_t>(_lateUpdaters.size());
             _lateUpdaters.push_back(c);
+            _lateUpdaterRuns.push_back(runs);
         }
     }
     _updateListsDirty = false;
+}
+
+// Called wherever a component starts, is enabled or disabled (destruction disables first).
+void Engine::NoteWhetherRuns(const Component& component) {
+    const std::uint8_t runs =
+        component._started && component._enabledCalled && !component._destroyRequested ? 1 : 0;
+    if (component._updateSlot < _updaterRuns.size() && _updaters[component._updateSlot] == &component) {
+        _updaterRuns[component._updateSlot] = runs;
+    }
+    if (component._lateUpdateSlot < _lateUpdaterRuns.size() &&
+        _lateUpdaters[component._lateUpdateSlot] == &component) {
+        _lateUpdaterRuns[component._lateUpdateSlot] = runs;
+    }
 }
 
 void Engine::RequireOutsideFrame(const char* operation) const {

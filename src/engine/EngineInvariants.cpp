@@ -61,6 +61,14 @@ void Engine::ValidateInvariants() const {
                 (!c->_awoken || !c->_enabled || !o._activeInHierarchy || c->_destroyRequested)) {
                 fail("a component of " + name() + " counts as enabled though it cannot be");
             }
+            // The frame passes over a component whose byte says it does not run.
+            const bool runs = c->_started && c->_enabledCalled && !c->_destroyRequested;
+            if (runs && ((c->_updateSlot < _updaters.size() && _updaters[c->_updateSlot] == c.get() &&
+                          _updaterRuns[c->_updateSlot] == 0) ||
+                         (c->_lateUpdateSlot < _lateUpdaters.size() &&
+                          _lateUpdaters[c->_lateUpdateSlot] == c.get() && _lateUpdaterRuns[c->_lateUpdateSlot] == 0))) {
+                fail("a component of " + name() + " runs but the frame would pass it over");
+            }
             if (c->_enabledCalled && dynamic_cast<const CircleCollider2D*>(c.get()) != nullptr) {
                 ++shapes;
             }

@@ -55,6 +55,7 @@ void Engine::Enable(Component& component) {
         return;
     }
     component._enabledCalled = true;
+    NoteWhetherRuns(component);
     if (!component._started && !component._queuedForStart) {
         component._queuedForStart = true;
         _startQueue.push_back(&component);
@@ -67,6 +68,7 @@ void Engine::Disable(Component& component) {
         return;
     }
     component._enabledCalled = false;
+    NoteWhetherRuns(component);
     _routines.StopAllOf(component);
     component.OnDisable();
 }

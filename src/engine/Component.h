@@ -73,10 +73,9 @@ private:
     bool _queuedForStart = false;
     bool _destroyRequested = false;
     std::size_t _engineIndex = 0; // position in the engine's update list
-    // Positions in the engine's lists of components with an Update (a LateUpdate), or NoSlot.
-    static constexpr std::uint32_t NoSlot = UINT32_MAX;
-    std::uint32_t _updateSlot = NoSlot;
-    std::uint32_t _lateUpdateSlot = NoSlot;
+    std::uint64_t _order = 0;      // creation number: the order the frame calls components in
+    bool _inUpdateList = false;    // among the engine's running components of Update
+    bool _inLateUpdateList = false; // and of LateUpdate
 };
 
 } // namespace tarvelle::engine

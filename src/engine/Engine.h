@@ -20,6 +20,7 @@
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/Routines.h"
+#include "engine/RunningList.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
@@ -282,8 +283,11 @@ private:
     void Disable(Component& component);
     void FlushAssembly();
     void RunStartPhase();
-    void RefreshUpdateLists();
-    void NoteWhetherRuns(const Component& component);
+    // Puts a component in or out of the phases' lists after it started, was enabled or disabled,
+    // or turned out to have no hook of its own.
+    void NoteWhetherRuns(Component& component);
+    void LeaveRunningLists(Component& component);
+    template <bool Late> void RunPhase();
     void ProcessDestruction();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
@@ -355,17 +359,10 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components; // creation order; null where one was destroyed
-    // The components with an Update (a LateUpdate) of their own, in creation order; remade from
-    // _components at the start of a frame's phase after components came, went or turned out to
-    // have none.
-    std::vector<Component*> _updaters;
-    std::vector<Component*> _lateUpdaters;
-    // Beside each list, whether its component is started, enabled and not being destroyed, kept
-    // as those change: the frame reads these bytes in a row and touches only the components that
-    // run (pooled units lie all over the heap, most of them inactive).
-    std::vector<std::uint8_t> _updaterRuns;
-    std::vector<std::uint8_t> _lateUpdaterRuns;
-    bool _updateListsDirty = true;
+    // The components each phase calls, in creation order.
+    RunningList _updating;
+    RunningList _lateUpdating;
+    std::uint64_t _componentsMade = 0;
     bool _componentsHaveHoles = false;
     // The renderers among the components, by kind, in creation order; null where one was destroyed.
     std::array<std::vector<Renderer*>, RendererKindCount> _renderers;

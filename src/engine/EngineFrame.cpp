@@ -27,29 +27,8 @@ void Engine::Step(float realSeconds) {
         _time.Advance(realSeconds);
         _physics.Step();
         RunStartPhase();
-        // Components that turn out to have no Update of their own are left out from the next frame.
-        RefreshUpdateLists();
-        for (std::size_t i = 0, count = _updaters.size(); i < count; ++i) {
-            if (_updaterRuns[i] == 0) {
-                continue;
-            }
-            Component& c = *_updaters[i];
-            if (c._started && c._enabledCalled && !c._destroyRequested) {
-                c.Update();
-                _updateListsDirty |= c._passUpdate;
-            }
-        }
-        RefreshUpdateLists();
-        for (std::size_t i = 0, count = _lateUpdaters.size(); i < count; ++i) {
-            if (_lateUpdaterRuns[i] == 0) {
-                continue;
-            }
-            Component& c = *_lateUpdaters[i];
-            if (c._started && c._enabledCalled && !c._destroyRequested) {
-                c.LateUpdate();
-                _updateListsDirty |= c._passLateUpdate;
-            }
-        }
+        RunPhase<false>();
+        RunPhase<true>();
         _routines.Run(_time.GameTime(), _time.FrameCount());
         ProcessDestruction();
         ProcessSceneLoad();
@@ -91,45 +70,61 @@ void Engine::RunStartPhase() {
     _startScratch.clear();
 }
 
-void Engine::RefreshUpdateLists() {
-    if (!_updateListsDirty) {
-        return;
+// Calls the phase's hook of every running component in creation order. A hook may start or stop
+// others: one made earlier than the component just called waits for the next frame, a later one
+// is called (or passed over) when the walk reaches it, as if the list had been read then.
+template <bool Late> void Engine::RunPhase() {
+    RunningList& list = Late ? _lateUpdating : _updating;
+    std::uint64_t version = list.Version();
+    std::uint64_t lastOrder = 0; // creation numbers start at 1
+    std::size_t next = 0;
+    while (true) {
+        if (list.Version() != version) {
+            version = list.Version();
+            next = list.FirstAfter(lastOrder);
+        }
+        if (next >= list.Entries().size()) {
+            break;
+        }
+        const RunningList::Entry entry = list.Entries()[next++];
+        lastOrder = entry.order;
+        Component& c = *entry.component;
+        if constexpr (Late) {
+            c.LateUpdate();
+            if (c._passLateUpdate) {
+                NoteWhetherRuns(c);
+            }
+        } else {
+            c.Update();
+            if (c._passUpdate) {
+                NoteWhetherRuns(c);
+            }
+        }
     }
-    _updaters.clear();
-    _lateUpdaters.clear();
-    _updaterRuns.clear();
-    _lateUpdaterRuns.clear();
-    for (Component* c : _components) {
-        if (c == nullptr) {
-            continue;
-        }
-        const std::uint8_t runs = c->_started && c->_enabledCalled && !c->_destroyRequested ? 1 : 0;
-        c->_updateSlot = Component::NoSlot;
-        c->_lateUpdateSlot = Component::NoSlot;
-        if (!c->_passUpdate) {
-            c->_updateSlot = static_cast<std::uint32_t>(_updaters.size());
-            _updaters.push_back(c);
-            _updaterRuns.push_back(runs);
-        }
-        if (!c->_passLateUpdate) {
-            c->_lateUpdateSlot = static_cast<std::uint32_t>(_lateUpdaters.size());
-            _lateUpdaters.push_back(c);
-            _lateUpdaterRuns.push_back(runs);
-        }
-    }
-    _updateListsDirty = false;
 }
 
-// Called wherever a component starts, is enabled or disabled (destruction disables first).
-void Engine::NoteWhetherRuns(const Component& component) {
-    const std::uint8_t runs =
-        component._started && component._enabledCalled && !component._destroyRequested ? 1 : 0;
-    if (component._updateSlot < _updaterRuns.size() && _updaters[component._updateSlot] == &component) {
-        _updaterRuns[component._updateSlot] = runs;
+void Engine::NoteWhetherRuns(Component& component) {
+    const bool runs = component._started && component._enabledCalled && !component._destroyRequested;
+    const bool update = runs && !component._passUpdate;
+    if (update != component._inUpdateList) {
+        component._inUpdateList = update;
+        update ? _updating.Insert(component._order, component) : _updating.Remove(component._order);
     }
-    if (component._lateUpdateSlot < _lateUpdaterRuns.size() &&
-        _lateUpdaters[component._lateUpdateSlot] == &component) {
-        _lateUpdaterRuns[component._lateUpdateSlot] = runs;
+    const bool late = runs && !component._passLateUpdate;
+    if (late != component._inLateUpdateList) {
+        component._inLateUpdateList = late;
+        late ? _lateUpdating.Insert(component._order, component) : _lateUpdating.Remove(component._order);
+    }
+}
+
+void Engine::LeaveRunningLists(Component& component) {
+    if (component._inUpdateList) {
+        component._inUpdateList = false;
+        _updating.Remove(component._order);
+    }
+    if (component._inLateUpdateList) {
+        component._inLateUpdateList = false;
+        _lateUpdating.Remove(component._order);
     }
 }
 

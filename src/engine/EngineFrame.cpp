@@ -70,34 +70,21 @@ void Engine::RunStartPhase() {
     _startScratch.clear();
 }
 
-// Calls the phase's hook of every running component in creation order. A hook may start or stop
-// others: one made earlier than the component just called waits for the next frame, a later one
-// is called (or passed over) when the walk reaches it, as if the list had been read then.
+// Calls the phase's hook of every running component in creation order.
 template <bool Late> void Engine::RunPhase() {
     RunningList& list = Late ? _lateUpdating : _updating;
-    std::uint64_t version = list.Version();
-    std::uint64_t lastOrder = 0; // creation numbers start at 1
-    std::size_t next = 0;
-    while (true) {
-        if (list.Version() != version) {
-            version = list.Version();
-            next = list.FirstAfter(lastOrder);
-        }
-        if (next >= list.Entries().size()) {
-            break;
-        }
-        const RunningList::Entry entry = list.Entries()[next++];
-        lastOrder = entry.order;
-        Component& c = *entry.component;
+    list.Tidy();
+    RunningList::Walk walk(list);
+    while (Component* c = walk.Next()) {
         if constexpr (Late) {
-            c.LateUpdate();
-            if (c._passLateUpdate) {
-                NoteWhetherRuns(c);
+            c->LateUpdate();
+            if (c->_passLateUpdate) {
+                NoteWhetherRuns(*c);
             }
         } else {
-            c.Update();
-            if (c._passUpdate) {
-                NoteWhetherRuns(c);
+            c->Update();
+            if (c->_passUpdate) {
+                NoteWhetherRuns(*c);
             }
         }
     }

@@ -96,17 +96,13 @@ void Engine::ValidateInvariants() const {
         fail("the handle table holds " + std::to_string(_registry.LiveCount()) + " live slots for " +
              std::to_string(_objects.size() + componentCount) + " objects and components");
     }
-    for (const RunningList* list : {&_updating, &_lateUpdating}) {
-        const auto& entries = list->Entries();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].component->_order != entries[i].order || (i > 0 && entries[i - 1].order >= entries[i].order)) {
-                fail("the frame's running components are out of creation order");
-            }
-        }
+    const auto orderOf = [](const Component& c) { return c._order; };
+    if (!_updating.Consistent(orderOf) || !_lateUpdating.Consistent(orderOf)) {
+        fail("the frame's running components are out of creation order");
     }
-    if (_updating.Entries().size() != runningUpdates || _lateUpdating.Entries().size() != runningLateUpdates) {
-        fail("the frame's running components hold " + std::to_string(_updating.Entries().size()) + " and " +
-             std::to_string(_lateUpdating.Entries().size()) + " entries for " + std::to_string(runningUpdates) +
+    if (_updating.RunningCount() != runningUpdates || _lateUpdating.RunningCount() != runningLateUpdates) {
+        fail("the frame's running components hold " + std::to_string(_updating.RunningCount()) + " and " +
+             std::to_string(_lateUpdating.RunningCount()) + " entries for " + std::to_string(runningUpdates) +
              " and " + std::to_string(runningLateUpdates) + " running components");
     }
     if (_physics.ColliderCount() != shapes) {

@@ -149,8 +149,8 @@ TEST_P(RunningComponentsTest, PooledComponentsComingAndGoingAreCalledOnceWhileOn
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortAndLongLists, RunningComponentsTest, ::testing::Values(0, 1200),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 0 ? std::string("Short") : std::string("Long");
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return param.param == 0 ? std::string("Short") : std::string("Long");
                          });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/Handle.h"
 #include "engine/Routines.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace tarvelle::engine {
@@ -72,6 +73,9 @@ private:
     bool _queuedForStart = false;
     bool _destroyRequested = false;
     std::size_t _engineIndex = 0; // position in the engine's update list
+    std::uint64_t _order = 0;      // creation number: the order the frame calls components in
+    bool _inUpdateList = false;    // among the engine's running components of Update
+    bool _inLateUpdateList = false; // and of LateUpdate
 };
 
 } // namespace tarvelle::engine

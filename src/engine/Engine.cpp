@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace tarvelle::engine {
@@ -18,6 +19,12 @@ thread_local std::vector<Engine*> t_live; // engines alive on this thread, oldes
 } // namespace
 
 // ----- construction and the current engine
+
+std::size_t Engine::NextInstanceKind() {
+    // Engines on other threads (the level preparer's) may number their first kinds at the same time.
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Engine::Engine(EngineConfig config)
     : _dataFolder(std::move(config.dataFolder)), _random(config.seed),

@@ -20,6 +20,7 @@
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 #include "engine/Routines.h"
+#include "engine/RunningList.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
@@ -35,7 +36,6 @@
 #include <type_traits>
 #include <typeinfo>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -127,7 +127,11 @@ public:
 
     // Components that list themselves here (cameras, canvases) are found without walking the scene.
     template <typename T> [[nodiscard]] std::vector<T*>& Instances() {
-        auto& slot = _instances[std::type_index(typeid(T))];
+        const std::size_t kind = InstanceKind<T>();
+        if (kind >= _instances.size()) {
+            _instances.resize(kind + 1);
+        }
+        auto& slot = _instances[kind];
         if (!slot) {
             slot = std::make_unique<InstanceList<T>>();
         }
@@ -279,7 +283,11 @@ private:
     void Disable(Component& component);
     void FlushAssembly();
     void RunStartPhase();
-    void RefreshUpdateLists();
+    // Puts a component in or out of the phases' lists after it started, was enabled or disabled,
+    // or turned out to have no hook of its own.
+    void NoteWhetherRuns(Component& component);
+    void LeaveRunningLists(Component& component);
+    template <bool Late> void RunPhase();
     void ProcessDestruction();
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
@@ -340,16 +348,21 @@ private:
         virtual ~InstanceListBase() = default;
     };
     template <typename T> struct InstanceList final : InstanceListBase { std::vector<T*> items; };
-    std::unordered_map<std::type_index, std::unique_ptr<InstanceListBase>> _instances;
+    // Each kind of listed component gets a number the first time any engine asks for it; the
+    // lists are found by that number (a lookup by type name cost a hash of the name each time).
+    static std::size_t NextInstanceKind();
+    template <typename T> static std::size_t InstanceKind() {
+        static const std::size_t kind = NextInstanceKind();
+        return kind;
+    }
+    std::vector<std::unique_ptr<InstanceListBase>> _instances;
 
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components; // creation order; null where one was destroyed
-    // The components with an Update (a LateUpdate) of their own, in creation order; remade from
-    // _components at the start of a frame's phase after components came, went or turned out to
-    // have none.
-    std::vector<Component*> _updaters;
-    std::vector<Component*> _lateUpdaters;
-    bool _updateListsDirty = true;
+    // The components each phase calls, in creation order.
+    RunningList _updating;
+    RunningList _lateUpdating;
+    std::uint64_t _componentsMade = 0;
     bool _componentsHaveHoles = false;
     // The renderers among the components, by kind, in creation order; null where one was destroyed.
     std::array<std::vector<Renderer*>, RendererKindCount> _renderers;

@@ -95,9 +95,9 @@ void Engine::DestroyComponentNow(Component& component) {
     std::erase(_pendingAwake, &component);
     _registry.Unregister(component._id);
     _components[component._engineIndex] = nullptr;
+    LeaveRunningLists(component);
     ForgetRenderer(component);
     _componentsHaveHoles = true;
-    _updateListsDirty = true;
     auto& owned = component._object->_components;
     std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
 }
@@ -132,12 +132,12 @@ void Engine::DestroyNow(SceneObject& root) {
             _routines.StopAllOf(*c);
             _registry.Unregister(c->_id);
             _components[c->_engineIndex] = nullptr;
+            LeaveRunningLists(*c);
             ForgetRenderer(*c);
         }
         _registry.Unregister(o->_id);
     }
     _componentsHaveHoles = true;
-    _updateListsDirty = true;
     _haveDying = true;
 }
 

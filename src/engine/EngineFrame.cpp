@@ -27,23 +27,8 @@ void Engine::Step(float realSeconds) {
         _time.Advance(realSeconds);
         _physics.Step();
         RunStartPhase();
-        // Components that turn out to have no Update of their own are left out from the next frame.
-        RefreshUpdateLists();
-        for (std::size_t i = 0, count = _updaters.size(); i < count; ++i) {
-            Component& c = *_updaters[i];
-            if (c._started && c._enabledCalled && !c._destroyRequested) {
-                c.Update();
-                _updateListsDirty |= c._passUpdate;
-            }
-        }
-        RefreshUpdateLists();
-        for (std::size_t i = 0, count = _lateUpdaters.size(); i < count; ++i) {
-            Component& c = *_lateUpdaters[i];
-            if (c._started && c._enabledCalled && !c._destroyRequested) {
-                c.LateUpdate();
-                _updateListsDirty |= c._passLateUpdate;
-            }
-        }
+        RunPhase<false>();
+        RunPhase<true>();
         _routines.Run(_time.GameTime(), _time.FrameCount());
         ProcessDestruction();
         ProcessSceneLoad();
@@ -78,30 +63,56 @@ void Engine::RunStartPhase() {
         c->_queuedForStart = false;
         if (!c->_started && c->_enabledCalled && !c->_destroyRequested) {
             c->_started = true;
+            NoteWhetherRuns(*c);
             c->Start();
         }
     }
     _startScratch.clear();
 }
 
-void Engine::RefreshUpdateLists() {
-    if (!_updateListsDirty) {
-        return;
+// Calls the phase's hook of every running component in creation order.
+template <bool Late> void Engine::RunPhase() {
+    RunningList& list = Late ? _lateUpdating : _updating;
+    list.Tidy();
+    RunningList::Walk walk(list);
+    while (Component* c = walk.Next()) {
+        if constexpr (Late) {
+            c->LateUpdate();
+            if (c->_passLateUpdate) {
+                NoteWhetherRuns(*c);
+            }
+        } else {
+            c->Update();
+            if (c->_passUpdate) {
+                NoteWhetherRuns(*c);
+            }
+        }
     }
-    _updaters.clear();
-    _lateUpdaters.clear();
-    for (Component* c : _components) {
-        if (c == nullptr) {
-            continue;
-        }
-        if (!c->_passUpdate) {
-            _updaters.push_back(c);
-        }
-        if (!c->_passLateUpdate) {
-            _lateUpdaters.push_back(c);
-        }
+}
+
+void Engine::NoteWhetherRuns(Component& component) {
+    const bool runs = component._started && component._enabledCalled && !component._destroyRequested;
+    const bool update = runs && !component._passUpdate;
+    if (update != component._inUpdateList) {
+        component._inUpdateList = update;
+        update ? _updating.Insert(component._order, component) : _updating.Remove(component._order);
     }
-    _updateListsDirty = false;
+    const bool late = runs && !component._passLateUpdate;
+    if (late != component._inLateUpdateList) {
+        component._inLateUpdateList = late;
+        late ? _lateUpdating.Insert(component._order, component) : _lateUpdating.Remove(component._order);
+    }
+}
+
+void Engine::LeaveRunningLists(Component& component) {
+    if (component._inUpdateList) {
+        component._inUpdateList = false;
+        _updating.Remove(component._order);
+    }
+    if (component._inLateUpdateList) {
+        component._inLateUpdateList = false;
+        _lateUpdating.Remove(component._order);
+    }
 }
 
 void Engine::RequireOutsideFrame(const char* operation) const {

@@ -14,6 +14,8 @@ void Engine::ValidateInvariants() const {
     std::size_t shapes = 0;
     std::size_t withParent = 0;
     std::size_t childEntries = 0;
+    std::size_t runningUpdates = 0;
+    std::size_t runningLateUpdates = 0;
     // Each child entry marks its object with this pass's number, so an object listed twice is found
     // without a search per object: this runs every frame of a debug build, over thousands of objects.
     const std::uint64_t pass = ++_validationPass;
@@ -61,6 +63,14 @@ void Engine::ValidateInvariants() const {
                 (!c->_awoken || !c->_enabled || !o._activeInHierarchy || c->_destroyRequested)) {
                 fail("a component of " + name() + " counts as enabled though it cannot be");
             }
+            const bool runs = c->_started && c->_enabledCalled && !c->_destroyRequested;
+            if (c->_inUpdateList != (runs && !c->_passUpdate) ||
+                c->_inLateUpdateList != (runs && !c->_passLateUpdate)) {
+                fail("a component of " + name() + " is " + (runs ? "left out of" : "kept in") +
+                     " the frame's running components");
+            }
+            runningUpdates += c->_inUpdateList ? 1 : 0;
+            runningLateUpdates += c->_inLateUpdateList ? 1 : 0;
             if (c->_enabledCalled && dynamic_cast<const CircleCollider2D*>(c.get()) != nullptr) {
                 ++shapes;
             }
@@ -85,6 +95,15 @@ void Engine::ValidateInvariants() const {
     if (_registry.LiveCount() != _objects.size() + componentCount) {
         fail("the handle table holds " + std::to_string(_registry.LiveCount()) + " live slots for " +
              std::to_string(_objects.size() + componentCount) + " objects and components");
+    }
+    const auto orderOf = [](const Component& c) { return c._order; };
+    if (!_updating.Consistent(orderOf) || !_lateUpdating.Consistent(orderOf)) {
+        fail("the frame's running components are out of creation order");
+    }
+    if (_updating.RunningCount() != runningUpdates || _lateUpdating.RunningCount() != runningLateUpdates) {
+        fail("the frame's running components hold " + std::to_string(_updating.RunningCount()) + " and " +
+             std::to_string(_lateUpdating.RunningCount()) + " entries for " + std::to_string(runningUpdates) +
+             " and " + std::to_string(runningLateUpdates) + " running components");
     }
     if (_physics.ColliderCount() != shapes) {
         fail("the contact world holds " + std::to_string(_physics.ColliderCount()) + " shapes for " +

@@ -10,7 +10,7 @@ void Engine::Register(Component& component) {
     component._registry = &_registry;
     component._engineIndex = _components.size();
     _components.push_back(&component);
-    _updateListsDirty = true;
+    component._order = ++_componentsMade;
     // Told apart once, here, so that drawing never asks a component what it is.
     if (auto* renderer = dynamic_cast<Renderer*>(&component)) {
         auto& list = _renderers[static_cast<std::size_t>(renderer->_kind)];
@@ -55,6 +55,7 @@ void Engine::Enable(Component& component) {
         return;
     }
     component._enabledCalled = true;
+    NoteWhetherRuns(component);
     if (!component._started && !component._queuedForStart) {
         component._queuedForStart = true;
         _startQueue.push_back(&component);
@@ -67,6 +68,7 @@ void Engine::Disable(Component& component) {
         return;
     }
     component._enabledCalled = false;
+    NoteWhetherRuns(component);
     _routines.StopAllOf(component);
     component.OnDisable();
 }

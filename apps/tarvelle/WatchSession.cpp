@@ -1,5 +1,6 @@
 #include "WatchSession.h"
 
+#include "GameReport.h"
 #include "GameStart.h"
 #include "engine/Engine.h"
 #include "platform/audio/OpenAlAudio.h"
@@ -50,6 +51,14 @@ WatchOutcome WatchReplay(platform::SdlWindow& window, platform::GlRenderer& rend
     WatchOutcome outcome;
     outcome.loop = platform::SdlFrameLoop::Run(window, engine, renderer, options, hooks);
     outcome.windowClosed = !controls.LeaveRequested() && options.lastFrame == 0;
+    if (!controls.LeaveRequested() && options.lastFrame > 0) {
+        nlohmann::ordered_json report = GameReport(engine, outcome.loop.framesRun);
+        report["framesDrawn"] = renderer.FramesDrawn();
+        report["watching"] = {{"framesPlayed", player.FramesPlayed()},
+                              {"frameTotal", player.FrameTotal()},
+                              {"finished", player.Finished()}};
+        outcome.report = std::move(report);
+    }
     engine.Shutdown();
     return outcome;
 }

@@ -1,8 +1,8 @@
 // Replays across the two builds, with a real browser:
 //   browser to desktop: level 1 is won in the page through touch drags, and the replay the page
 //   stored verifies with the desktop build's `tarvelle-sim replay --verify`; Watch plays it in the
-//   page with the replay bar (the match's own pause button hidden) to its end, and the bar's exit
-//   leads back to the win panel;
+//   page with the replay bar (the match's own pause button hidden, the level's start screen gone
+//   once the match runs) to its end, and the bar's exit leads back to the win panel;
 //   desktop to browser: a match the desktop's tarvelle-sim records (random drags through the drag
 //   input) verifies in the page (window.tarvelleVerifyReplay) and in the browser build's
 //   tarvelle-sim under node, and a damaged copy is refused there.
@@ -93,6 +93,9 @@ async function browserToDesktop(executablePath, url, work) {
     check("browser: Watch plays the replay with its bar and without the match's pause button",
       names.includes("ReplayPauseButton") && names.includes("ReplayExitButton") && !names.includes("PauseButton"),
       names.join(", "));
+    // The page's match began with the Play button, which the replay gives in its first frame.
+    check("browser: the replayed match shows the match's screen, not the level's start screen",
+      watching.panels.includes("Ingame Gui") && !watching.panels.includes("Init Panel"), watching.panels.join(", "));
     await page.waitForTimeout(1500);
     await page.screenshot({ path: join(options.shots, "phone-replay.png") });
     await tapWidget(page, "ReplaySpeed4Button");

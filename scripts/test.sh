@@ -52,11 +52,12 @@ rm -rf "$shots"
 
 # The browser build: the level files it writes are the desktop build's, byte for byte, and its page
 # plays in headless Chromium at a phone's size with touch and at 1280x720 (screenshots in
-# build/web/shots).
+# build/web/shots), and a replay recorded in either build verifies in the other.
 scripts/web.sh --no-serve
 node tests/web/level-files-test.mjs --desktop-sim build/debug/bin/tarvelle-sim --web-sim build/web/bin/tarvelle-sim.js
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/browser-test.mjs
+node tests/web/replay-test.mjs --desktop-sim build/debug/bin/tarvelle-sim --web-sim build/web/bin/tarvelle-sim.js
 # Online: the page served by the game-service server, two devices sharing one account.
 node tests/web/online-test.mjs --server build/debug/bin/tarvelle-server
 

@@ -1,15 +1,21 @@
 // The game in a browser: the page's canvas with the WebGL renderer, sound from the first touch,
 // the frame loop on the browser's animation frames, and the report page scripts read.
 #include "FrameBench.h"
+#include "WebWatch.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "measure/LevelPreparer.h"
+#include "measure/TemporaryFolder.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/loop/FramePacer.h"
 #include "platform/web/FetchHttpTransport.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebPlatform.h"
+#include "replay/HeadlessReplay.h"
+#include "replay/MatchHash.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayer.h"
 #include "tarvelle/GameReport.h"
 #include "tarvelle/GameStart.h"
 #include "tarvelle/InputScript.h"
@@ -20,6 +26,7 @@
 #include <emscripten.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -100,6 +107,7 @@ public:
             // The page has no threads: generated levels are made in slices of each frame.
             options.levelPreparation =
                 std::make_shared<sim::LevelPreparer>(sim::LevelPreparer::Mode::FrameSlices, config.seed);
+            options.watchReplay = [this](const replay::Replay& watched) { _toWatch = watched; };
             app::OpenGameScenes(*_engine, options);
         }
         _lastOffer = Now();
@@ -131,22 +139,41 @@ public:
             return true;
         }
         _canvas->UpdateScreen();
-        _engine->Step(_pacer.BeginFrame(now, _engine->GetPlatform().TargetFrameRate()));
+        engine::Engine& shown = Shown();
+        const float seconds = _pacer.BeginFrame(now, shown.GetPlatform().TargetFrameRate());
+        if (_watch) {
+            if (!_watch->Frame(seconds)) {
+                StopWatching();
+            }
+        } else {
+            _engine->Step(seconds);
+        }
         if (_audio) {
-            _audio->Sync(*_engine);
+            _audio->Sync(Shown());
         }
         ++_frames;
         // Settings changed on a menu are written after a delay of the engine's clock, which a rest
         // stops: the tab may be closed before the next input.
-        _pacer.EndFrame(Now(), _engine->GetPlatform().MenuShown() && !_engine->GetSettings().IsDirty(),
+        _pacer.EndFrame(Now(), !_watch && _engine->GetPlatform().MenuShown() && !_engine->GetSettings().IsDirty(),
                         _renderer->LastFrame().changed);
+        if (_toWatch) {
+            StartWatching();
+        }
         return !_engine->GetPlatform().QuitRequested();
     }
 
     // The game's report, with node positions in CSS pixels of the page from its top left.
     const std::string& Report() {
-        nlohmann::ordered_json report = app::GameReport(*_engine, _frames);
+        nlohmann::ordered_json report = app::GameReport(Shown(), _frames);
         report["framesDrawn"] = _renderer->FramesDrawn();
+        // While a replay is watched the report tells of its match and bar.
+        nlohmann::ordered_json watching = nullptr;
+        if (_watch) {
+            watching = {{"framesPlayed", _watch->Player().FramesPlayed()},
+                        {"frameTotal", _watch->Player().FrameTotal()},
+                        {"finished", _watch->Player().Finished()}};
+        }
+        report["watching"] = std::move(watching);
         for (auto& node : report["nodes"]) {
             auto& screen = node["screen"];
             if (screen.is_array() && screen.size() == 2) {
@@ -166,7 +193,7 @@ public:
         position.widget = name;
         _report.clear();
         try {
-            const engine::Vector2 page = _canvas->ScreenToPage(app::ScreenPointOf(*_engine, position));
+            const engine::Vector2 page = _canvas->ScreenToPage(app::ScreenPointOf(Shown(), position));
             _report = nlohmann::json::array({Hundredths(page.x), Hundredths(page.y)}).dump();
         } catch (const app::InputScriptError&) {
             // Not shown: the empty answer says so.
@@ -183,6 +210,31 @@ public:
 
 private:
     static double Now() { return emscripten_get_now() / 1000.0; }
+
+    // The engine on the canvas: the replay's while one is watched, else the game's.
+    engine::Engine& Shown() { return _watch ? _watch->GetEngine() : *_engine; }
+
+    // The game stands still (no frame of it runs) while its last match is watched.
+    void StartWatching() {
+        const replay::Replay watched = std::move(*_toWatch);
+        _toWatch.reset();
+        try {
+            _watch = std::make_unique<app::WebWatch>(watched, AssetsFolder, *_renderer);
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("The replay cannot be watched: ") + e.what());
+            _engine->MakeCurrent();
+            return;
+        }
+        _canvas->SetEngine(_watch->GetEngine());
+        _pacer.Wake(Now());
+    }
+
+    void StopWatching() {
+        _watch.reset();
+        _engine->MakeCurrent();
+        _canvas->SetEngine(*_engine);
+        _pacer.Wake(Now());
+    }
 
     // Browsers keep sound off until the player touches the page; the device opens inside that touch.
     void StartSound() {
@@ -206,6 +258,8 @@ private:
     std::unique_ptr<platform::GlRenderer> _renderer;
     std::unique_ptr<platform::OpenAlAudio> _audio;
     std::unique_ptr<app::FrameBench> _bench;
+    std::unique_ptr<app::WebWatch> _watch;
+    std::optional<replay::Replay> _toWatch;
     platform::FramePacer _pacer{platform::FramePacing::RealTime, 0.0};
     double _lastOffer = 0.0;
     long long _frames = 0;
@@ -260,6 +314,30 @@ EMSCRIPTEN_KEEPALIVE const char* tarvelle_widget(const char* name) {
 EMSCRIPTEN_KEEPALIVE const char* tarvelle_bench_result() {
     static const std::string none;
     return g_game ? g_game->BenchResult().c_str() : none.c_str();
+}
+
+// Plays the replay in the given bytes headless in the page and compares it with its recording:
+// JSON text of the end state with "hash", "recordedHash", "verified" and, when it differs,
+// "firstDifference" (or "error" for a file that is no replay). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tarvelle_verify_replay(const char* bytes, int length) {
+    static std::string answer;
+    nlohmann::ordered_json result;
+    try {
+        const replay::Replay recorded = replay::ReplayFile::Decode(std::string(bytes, static_cast<std::size_t>(std::max(length, 0))));
+        const sim::TemporaryFolder folder("tarvelle-verify");
+        replay::ReplayOutcome outcome = replay::PlayHeadless(recorded, folder.Path() / "data", AssetsFolder);
+        result = std::move(outcome.endState);
+        result["hash"] = replay::HashText(outcome.endHash);
+        result["recordedHash"] = replay::HashText(recorded.endHash);
+        result["verified"] = !outcome.firstDifference.has_value();
+        if (outcome.firstDifference) {
+            result["firstDifference"] = *outcome.firstDifference;
+        }
+    } catch (const std::exception& e) {
+        result = {{"error", e.what()}};
+    }
+    answer = result.dump();
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void tarvelle_back_navigation() {

@@ -102,13 +102,9 @@ ordered_json ShownWidgets(engine::Engine& engine) {
     return widgets;
 }
 
-// The summary's parts on the open end card, and the card itself, with their rectangles as for
-// widgets: a script checks that they are on screen and clear of the card's buttons.
-ordered_json SummaryBoxes(engine::Engine& engine) {
-    static const std::set<std::string> Parts{
-        "Win Panel Card", "Fail Panel Card", "SummaryTime", "SummaryNodesTaken", "SummaryNodesLost",
-        "SummaryUnitsProduced", "SummaryUnitsLost", "Legend", "Units Graph", "Nodes Graph", "Start Time",
-        "End Time"};
+// The shown objects of the given names with their rectangles as for widgets: a script checks that
+// they are on screen and clear of buttons and nodes.
+ordered_json NamedBoxes(engine::Engine& engine, const std::set<std::string>& Parts) {
     ordered_json boxes = ordered_json::array();
     std::vector<engine::Canvas*> canvases;
     engine::Canvas::CollectActive(engine, canvases);
@@ -122,6 +118,15 @@ ordered_json SummaryBoxes(engine::Engine& engine) {
         });
     }
     return boxes;
+}
+
+// The summary's parts on the open end card, and the card itself.
+ordered_json SummaryBoxes(engine::Engine& engine) {
+    static const std::set<std::string> Parts{
+        "Win Panel Card", "Fail Panel Card", "SummaryTime", "SummaryNodesTaken", "SummaryNodesLost",
+        "SummaryUnitsProduced", "SummaryUnitsLost", "Legend", "Units Graph", "Nodes Graph", "Start Time",
+        "End Time"};
+    return NamedBoxes(engine, Parts);
 }
 
 // The game service as a script sees it: which one, the signed-in player and what the leaderboard
@@ -213,6 +218,8 @@ ordered_json GameReport(engine::Engine& engine, long long frames) {
     report["service"] = ServiceJson();
     report["summary"] = sim::SummaryJson(engine);
     report["summaryBoxes"] = SummaryBoxes(engine);
+    // While a replay is watched: its bar and its clock.
+    report["replayBoxes"] = NamedBoxes(engine, {"Replay Bar", "ReplayStatusLabel"});
     report["frames"] = frames;
     return report;
 }

@@ -1,5 +1,6 @@
 #include "WatchSession.h"
 
+#include "GameReport.h"
 #include "GameStart.h"
 #include "engine/Engine.h"
 #include "platform/audio/OpenAlAudio.h"
@@ -36,7 +37,7 @@ WatchOutcome WatchReplay(platform::SdlWindow& window, platform::GlRenderer& rend
 
     // The bar reads the viewer's presses before the player shuts them out of the match.
     replay::ReplayPlayer* playerRef = nullptr;
-    ReplayControls controls(engine, replay.FrameCount(), [&playerRef] { return playerRef->FramesPlayed(); });
+    ReplayControls controls(engine, replay.frames, [&playerRef] { return playerRef->FramesPlayed(); });
     replay::ReplayPlayer player(engine, replay);
     playerRef = &player;
 
@@ -46,24 +47,18 @@ WatchOutcome WatchReplay(platform::SdlWindow& window, platform::GlRenderer& rend
             engine.GetPlatform().Quit();
         }
     };
-    hooks.step = [&](float seconds) {
-        if (controls.Paused()) {
-            // Nothing of the match moves: the bar is drawn over the same frame, and its presses count once.
-            controls.BeforeFrame(engine, seconds);
-            renderer.Render(engine);
-            engine.GetInput().EndFrame();
-            return;
-        }
-        const int steps = player.Begun() && !player.Finished() ? controls.Speed() : 1;
-        for (int i = 0; i < steps; ++i) {
-            engine.SetRenderer(i + 1 == steps ? &renderer : nullptr);
-            engine.Step(seconds);
-        }
-        engine.SetRenderer(&renderer);
-    };
+    hooks.step = [&](float seconds) { controls.StepWatched(renderer, player.Begun() && !player.Finished(), seconds); };
     WatchOutcome outcome;
     outcome.loop = platform::SdlFrameLoop::Run(window, engine, renderer, options, hooks);
     outcome.windowClosed = !controls.LeaveRequested() && options.lastFrame == 0;
+    if (!controls.LeaveRequested() && options.lastFrame > 0) {
+        nlohmann::ordered_json report = GameReport(engine, outcome.loop.framesRun);
+        report["framesDrawn"] = renderer.FramesDrawn();
+        report["watching"] = {{"framesPlayed", player.FramesPlayed()},
+                              {"frameTotal", player.FrameTotal()},
+                              {"finished", player.Finished()}};
+        outcome.report = std::move(report);
+    }
     engine.Shutdown();
     return outcome;
 }

@@ -6,6 +6,8 @@
 #include "replay/Replay.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 namespace tarvelle::platform {
 class GlRenderer;
@@ -19,6 +21,9 @@ struct WatchOutcome {
     platform::FrameLoopOutcome loop;
     // The window was closed while watching (the game then ends too).
     bool windowClosed = false;
+    // When the run's last frame came while watching: the report of the replay's scene, with
+    // "watching" (frames played, their total, finished) and "replayStatusRect" (the clock's label).
+    std::optional<nlohmann::ordered_json> report;
 };
 
 // Plays until the viewer leaves (the bar's exit or the back key), the window closes or the loop's

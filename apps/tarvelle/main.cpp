@@ -31,19 +31,33 @@ namespace {
 using namespace tarvelle;
 
 // False when a report was asked for and could not be written: the run then fails.
-bool WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames, long long framesDrawn) {
+bool WriteReportJson(const app::GameOptions& options, const nlohmann::ordered_json& report) {
     if (options.report.empty()) {
         return true;
     }
     try {
-        nlohmann::ordered_json report = app::GameReport(engine, frames);
-        report["framesDrawn"] = framesDrawn;
         engine::files::WriteTextAtomic(options.report, report.dump(2) + "\n");
         return true;
     } catch (const std::exception& e) {
         engine::Log::Error("The report cannot be written: " + std::string(e.what()));
         return false;
     }
+}
+
+bool WriteReport(const app::GameOptions& options, engine::Engine& engine, long long frames, long long framesDrawn) {
+    if (options.report.empty()) {
+        return true;
+    }
+    nlohmann::ordered_json report;
+    try {
+        report = app::GameReport(engine, frames);
+    } catch (const std::exception& e) {
+        engine::Log::Error("The report cannot be written: " + std::string(e.what()));
+        return false;
+    }
+    report["framesDrawn"] = framesDrawn;
+    report["watching"] = nullptr;
+    return WriteReportJson(options, report);
 }
 
 // The replay named on the command line; a file that is no replay ends the run before a window opens.
@@ -107,7 +121,11 @@ int Run(const app::GameOptions& options) {
         platform::OpenAlAudio audio;
         const app::WatchOutcome watched = app::WatchReplay(window, renderer, audio, *replayFile, loopOptions, hooks,
                                                            [&scripted](engine::Engine& e) { scripted = &e; });
-        return watched.loop.status;
+        int status = watched.loop.status;
+        if (watched.report && !WriteReportJson(options, *watched.report)) {
+            status = 1;
+        }
+        return status;
     }
 
     engine::EngineConfig config;
@@ -162,9 +180,15 @@ int Run(const app::GameOptions& options) {
     const auto outerEvents = hooks.beforeEvents;
     hooks.beforeEvents = [&](int frame) {
         frameNow = frame;
+        // A script's run ends at its last frame, counting the frames a replay took (a screenshot
+        // run takes its picture at the loop's own last frame).
+        if (lastFrame > 0 && !screenshot && frameOffset + frame > lastFrame) {
+            engine.GetPlatform().Quit();
+        }
         return outerEvents(frame);
     };
     int watchStatus = 0;
+    std::optional<nlohmann::ordered_json> watchedReport;
     hooks.afterStep = [&] {
         audio.Sync(engine);
         if (!toWatch) {
@@ -173,18 +197,23 @@ int Run(const app::GameOptions& options) {
         // Watched after the frame that asked for it; a script goes on counting its frames inside.
         const replay::Replay watched = std::move(*toWatch);
         toWatch.reset();
+        // The game's own frames stand still meanwhile: after the replay the script's frames go on
+        // from where the replay left them, so no event of the script comes twice.
+        const int outerOffset = frameOffset;
+        const int start = outerOffset + frameNow;
         platform::FrameLoopOptions inner = loopOptions;
-        inner.lastFrame = loopOptions.lastFrame > 0 ? std::max(loopOptions.lastFrame - frameNow, 1) : 0;
+        inner.lastFrame = loopOptions.lastFrame > 0 ? std::max(loopOptions.lastFrame - start, 1) : 0;
         platform::FrameLoopHooks innerHooks;
-        innerHooks.beforeEvents = [&, start = frameNow](int frame) {
+        innerHooks.beforeEvents = [&, start](int frame) {
             frameOffset = start;
             return outerEvents(frame);
         };
         const app::WatchOutcome outcome = app::WatchReplay(window, renderer, audio, watched, inner, innerHooks,
                                                            [&scripted](engine::Engine& e) { scripted = &e; });
         scripted = &engine;
-        frameOffset = 0;
+        frameOffset = outerOffset + static_cast<int>(outcome.loop.framesRun);
         watchStatus = outcome.loop.status;
+        watchedReport = outcome.report;
         if (outcome.windowClosed || (inner.lastFrame > 0 && outcome.loop.framesRun >= inner.lastFrame)) {
             engine.GetPlatform().Quit();
         }
@@ -192,7 +221,9 @@ int Run(const app::GameOptions& options) {
     const platform::FrameLoopOutcome outcome =
         platform::SdlFrameLoop::Run(window, engine, renderer, loopOptions, hooks);
     int status = outcome.status != 0 ? outcome.status : watchStatus;
-    if (!WriteReport(options, engine, outcome.framesRun, renderer.FramesDrawn())) {
+    // A run that ended while a replay was watched reports the replay's scene.
+    if (watchedReport ? !WriteReportJson(options, *watchedReport)
+                      : !WriteReport(options, engine, outcome.framesRun, renderer.FramesDrawn())) {
         status = 1;
     }
     engine.Shutdown();

@@ -166,4 +166,26 @@ private:
     std::vector<AlphaKey> _alphaKeys;
 };
 
+// The game's own elementary functions. C libraries round sines, arc tangents and the like
+// differently in their last bit for a few per cent of inputs, so the browser's build and the
+// desktop's would part in what follows from them. These are made of IEEE additions,
+// multiplications, divisions and square roots alone (compiled without fused multiply-adds) and so
+// give the same bits in every build; the double ones are within a few ulps of the true value
+// (sine and cosine within one), the float ones are the double ones rounded once. Whatever the match or a level file depends on
+// uses these; decorations may keep the library's.
+namespace exact {
+// For angles up to about a million radians.
+[[nodiscard]] double Sin(double radians);
+[[nodiscard]] double Cos(double radians);
+// In [-pi, pi]; 0 for (0, 0).
+[[nodiscard]] double Atan2(double y, double x);
+// In [0, pi] and [-pi/2, pi/2]; the argument is clamped to [-1, 1].
+[[nodiscard]] double Acos(double x);
+[[nodiscard]] double Asin(double x);
+// The length of (x, y), for coordinates far from the double range's ends.
+[[nodiscard]] double Hypot(double x, double y);
+[[nodiscard]] float Atan2(float y, float x);
+[[nodiscard]] float Hypot(float x, float y);
+} // namespace exact
+
 } // namespace tarvelle::engine

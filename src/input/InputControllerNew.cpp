@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 namespace tarvelle {
@@ -21,14 +20,15 @@ using engine::Vector3;
 using input::PlaneDistance;
 using input::PositionOf;
 
-// The unsigned angle in degrees between two plane vectors; 0 when either is too short to have one.
-float UnsignedAngle(Vector2 a, Vector2 b) {
+// How nearly two plane vectors point the same way: the cosine of the angle between them, 1 when
+// either is too short to have a direction. A smaller angle has a greater cosine, so neighbours are
+// told apart without an arc cosine, whose last bit differs between C libraries.
+float Alignment(Vector2 a, Vector2 b) {
     const float root = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
     if (root < 1e-15f) {
-        return 0.0f;
+        return 1.0f;
     }
-    const float cosine = std::clamp(Vector2::Dot(a, b) / root, -1.0f, 1.0f);
-    return std::acos(cosine) * 180.0f / std::numbers::pi_v<float>;
+    return std::clamp(Vector2::Dot(a, b) / root, -1.0f, 1.0f);
 }
 
 } // namespace
@@ -150,12 +150,12 @@ NodeController* InputControllerNew::NextNode(const NodeController& locked, Vecto
     // The neighbour lying most nearly in the direction from the locked node towards the pointer.
     const Vector2 towards = (PositionOf(locked) - pointer).Normalized().XY();
     NodeController* best = nullptr;
-    float bestAngle = 0.0f;
+    float bestAlignment = 0.0f;
     for (const NodeDirection& direction : locked.GetNeigbourDirections()) {
-        const float angle = UnsignedAngle(towards, direction.Direction.XY());
-        if (best == nullptr || angle < bestAngle) {
+        const float alignment = Alignment(towards, direction.Direction.XY());
+        if (best == nullptr || alignment > bestAlignment) {
             best = direction.Node;
-            bestAngle = angle;
+            bestAlignment = alignment;
         }
     }
     return best;

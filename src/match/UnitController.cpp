@@ -55,7 +55,7 @@ void UnitController::SendUnit(engine::SceneObject& source, engine::SceneObject& 
     }
     Object().SetLocalScale({size, size, 1.0f});
     const engine::Vector2 d = (target.Position().XY() - Object().Position().XY()).Normalized();
-    Object().SetLocalRotation(std::atan2(d.y, d.x) * RadiansToDegrees - 90.0f);
+    Object().SetLocalRotation(engine::exact::Atan2(d.y, d.x) * RadiansToDegrees - 90.0f);
     if (_levelController != nullptr) {
         _serial = _levelController->NextUnitSerial();
     }

@@ -328,7 +328,7 @@ float BoardBot::TravelSeconds(const NodeController& from, const NodeController& 
     const engine::Vector3 b = to.Object().Position();
     const float speed =
         from.GetBonusType() == NodeBonusType::Speed ? UnitController::HighSpeed : UnitController::NormalSpeed;
-    return std::hypot(b.x - a.x, b.y - a.y) / speed;
+    return engine::exact::Hypot(b.x - a.x, b.y - a.y) / speed;
 }
 
 } // namespace tarvelle::sim

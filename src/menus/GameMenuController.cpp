@@ -31,14 +31,16 @@ void SetShown(engine::SceneObject* object, bool shown) {
 
 void GameMenuController::Start() {
     _gameManager = GameManager::Instance();
-    SetShown(_initPanel, true);
-    SetShown(_pauseInitFragmentPanel, true);
+    // A match may already run (a replay starts it in its first frame): the panels follow the state.
+    const GameState state = _levelController->GetGameState();
+    SetShown(_initPanel, state == GameState::Init);
+    SetShown(_pauseInitFragmentPanel, state == GameState::Init || state == GameState::Paused);
     _gameStateConnection = _levelController->OnGameStateChange.Connect([this] { ReactOnGameStateChange(); });
     _levelChangeConnection = _levelController->OnLevelChange.Connect([this] { OnLevelChange(); });
     InitGameSpeedSliders();
     SetInitPanelGameSpeedSlider();
     SetShown(_creditsPanel, false);
-    SetShown(_ingameGui, false);
+    SetShown(_ingameGui, state == GameState::Started);
     InitLevelSelectionPanel();
     for (engine::Button* button : Object().GetComponentsInChildren<engine::Button>(true)) {
         const std::string& name = button->Object().name;

@@ -54,8 +54,10 @@ nlohmann::ordered_json EndState(engine::Engine& engine, const LevelController& c
 
 } // namespace
 
-ReplayOutcome PlayHeadless(const Replay& replay, const std::filesystem::path& folder) {
+ReplayOutcome PlayHeadless(const Replay& replay, const std::filesystem::path& folder,
+                           const std::filesystem::path& assetsRoot) {
     engine::EngineConfig config;
+    config.assetsRoot = assetsRoot;
     StageReplay(replay, folder, config);
     engine::Engine engine(config);
     PresetReplaySettings(replay, engine.GetSettings());

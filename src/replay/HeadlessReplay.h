@@ -21,7 +21,9 @@ struct ReplayOutcome {
     nlohmann::ordered_json endState;
 };
 
-// folder: an empty folder the playback may use as its data folder (its progress and settings).
-[[nodiscard]] ReplayOutcome PlayHeadless(const Replay& replay, const std::filesystem::path& folder);
+// folder: an empty folder the playback may use as its data folder (its progress and settings);
+// assetsRoot: the packaged assets, when they are not next to the program (the browser's page).
+[[nodiscard]] ReplayOutcome PlayHeadless(const Replay& replay, const std::filesystem::path& folder,
+                                         const std::filesystem::path& assetsRoot = {});
 
 } // namespace tarvelle::replay

@@ -2,6 +2,7 @@
 
 #include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/FrameRenderer.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
@@ -24,8 +25,6 @@ using ui::Palette;
 constexpr int ControlsSortingOrder = 2000;
 constexpr Vector2 BarSize{640.0f, 128.0f};
 constexpr Vector2 Round{96.0f, 96.0f};
-// Recorded frames are about 1/60 s each; the clock shown needs no more.
-constexpr float SecondsPerFrame = 1.0f / 60.0f;
 
 std::string Clock(std::uint32_t seconds) {
     char text[16];
@@ -35,18 +34,22 @@ std::string Clock(std::uint32_t seconds) {
 
 } // namespace
 
-ReplayControls::ReplayControls(engine::Engine& engine, std::uint32_t frameTotal,
+ReplayControls::ReplayControls(engine::Engine& engine, std::vector<replay::FrameRun> frames,
                                std::function<std::uint32_t()> framesPlayed)
-    : _engine(engine), _frameTotal(frameTotal), _framesPlayed(std::move(framesPlayed)) {
+    : _engine(engine), _frames(std::move(frames)), _framesPlayed(std::move(framesPlayed)) {
+    for (const replay::FrameRun& run : _frames) {
+        _totalSeconds += static_cast<double>(run.realSeconds) * run.count;
+    }
     engine::Engine::Assembly assembly(engine);
     _canvas = &panels::AddCanvas(engine, "Replay Canvas", nullptr, ControlsSortingOrder);
     // The game scene opens after the first frames; the bar stays through its loading.
     engine.DontDestroyOnLoad(*_canvas);
     engine::SceneObject& bar = panels::AddPanel(engine, *_canvas, "Replay Bar", Pinned({0.5f, 0.0f}, {0.0f, 96.0f}, BarSize));
     bar.SetActive(true);
-    // At the top, under the level number: the bottom of the level stays free above the bar.
-    _status = &panels::AddLabel(engine, *_canvas, "ReplayStatusLabel", Pinned({0.5f, 1.0f}, {0.0f, -124.0f}, {520.0f, 44.0f}),
-                                "Replay", 30);
+    // In the match's own level number's place at the top, which every level leaves free of its
+    // nodes; the level number becomes part of it.
+    _status = &panels::AddLabel(engine, *_canvas, "ReplayStatusLabel", Pinned({0.5f, 1.0f}, {0.0f, -70.0f}, {640.0f, 56.0f}),
+                                "Replay", 32);
     _status->color = Palette::Text;
 
     const float step = 120.0f;
@@ -104,7 +107,58 @@ void ReplayControls::ShowState() {
     _shownSecond = UINT32_MAX;
 }
 
+void ReplayControls::StepWatched(engine::FrameRenderer& renderer, bool playing, float seconds) {
+    if (_paused) {
+        BeforeFrame(_engine, seconds);
+        renderer.Render(_engine);
+        _engine.GetInput().EndFrame();
+        return;
+    }
+    const int steps = playing ? _speed : 1;
+    for (int i = 0; i < steps; ++i) {
+        _engine.SetRenderer(i + 1 == steps ? &renderer : nullptr);
+        _engine.Step(seconds);
+    }
+    _engine.SetRenderer(&renderer);
+}
+
+void ReplayControls::HideGameControls() {
+    // The match's own pause button would do nothing while watching: the bar's pauses the replay.
+    engine::SceneObject* pause = _gamePause.Get();
+    if (pause == nullptr) {
+        pause = _engine.Find("PauseButton");
+        _gamePause = pause;
+    }
+    if (pause != nullptr && pause->ActiveSelf()) {
+        pause->SetActive(false);
+    }
+    engine::SceneObject* level = _gameLevelText.Get();
+    if (level == nullptr) {
+        level = _engine.Find("Ingame Level Text");
+        _gameLevelText = level;
+    }
+    if (level != nullptr && level->ActiveSelf()) {
+        if (const auto* text = level->GetComponent<engine::Text>(); text != nullptr && text->text != _levelTitle) {
+            _levelTitle = text->text;
+            _shownSecond = UINT32_MAX;
+        }
+        level->SetActive(false);
+    }
+}
+
+double ReplayControls::SecondsUpTo(std::uint32_t frame) {
+    while (_run < _frames.size() && frame >= _framesBeforeRun + _frames[_run].count) {
+        _framesBeforeRun += _frames[_run].count;
+        _secondsBeforeRun += static_cast<double>(_frames[_run].realSeconds) * _frames[_run].count;
+        ++_run;
+    }
+    const double inRun =
+        _run < _frames.size() ? static_cast<double>(_frames[_run].realSeconds) * (frame - _framesBeforeRun) : 0.0;
+    return _secondsBeforeRun + inRun;
+}
+
 void ReplayControls::BeforeFrame(engine::Engine& engine, float& /*realSeconds*/) {
+    HideGameControls();
     const engine::Input& input = engine.GetInput();
     if (!input.PointerDown() && !input.BackKeyDown()) {
         return;
@@ -123,14 +177,15 @@ void ReplayControls::BeforeFrame(engine::Engine& engine, float& /*realSeconds*/)
 }
 
 void ReplayControls::AfterFrame(engine::Engine& /*engine*/) {
-    const std::uint32_t played = std::min(_framesPlayed(), _frameTotal);
-    const auto second = static_cast<std::uint32_t>(static_cast<float>(played) * SecondsPerFrame);
+    HideGameControls();
+    const auto second = static_cast<std::uint32_t>(SecondsUpTo(_framesPlayed()));
     if (second == _shownSecond) {
         return;
     }
     _shownSecond = second;
-    const auto total = static_cast<std::uint32_t>(static_cast<float>(_frameTotal) * SecondsPerFrame);
-    std::string text = "Replay  " + Clock(second) + " / " + Clock(total);
+    const auto total = static_cast<std::uint32_t>(_totalSeconds);
+    std::string text = (_levelTitle.empty() ? std::string() : _levelTitle + "  \xC2\xB7  ") + "Replay  " +
+                       Clock(std::min(second, total)) + " / " + Clock(total);
     if (_paused) {
         text += "  \xC2\xB7  paused";
     } else if (_speed > 1) {

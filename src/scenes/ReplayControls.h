@@ -3,14 +3,18 @@
 #pragma once
 
 #include "engine/FrameObserver.h"
+#include "engine/Handle.h"
+#include "replay/Replay.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvelle::engine {
 class Engine;
+class FrameRenderer;
 class SceneObject;
 class Text;
 } // namespace tarvelle::engine
@@ -19,8 +23,10 @@ namespace tarvelle {
 
 class ReplayControls final : public engine::FrameObserver {
 public:
-    // frameTotal: the replay's frames, for the time shown; framesPlayed tells how far it is.
-    ReplayControls(engine::Engine& engine, std::uint32_t frameTotal, std::function<std::uint32_t()> framesPlayed);
+    // frames: the replay's frames, for the time shown (their recorded lengths); framesPlayed tells
+    // how far it is.
+    ReplayControls(engine::Engine& engine, std::vector<replay::FrameRun> frames,
+                   std::function<std::uint32_t()> framesPlayed);
     ~ReplayControls() override;
     ReplayControls(const ReplayControls&) = delete;
     ReplayControls& operator=(const ReplayControls&) = delete;
@@ -29,6 +35,11 @@ public:
     // How many recorded frames each shown frame plays: 1, 2 or 4.
     [[nodiscard]] int Speed() const { return _speed; }
     [[nodiscard]] bool LeaveRequested() const { return _leave; }
+
+    // One shown frame of the watched match: while paused nothing of the match moves (the bar is
+    // drawn over the same picture and its presses count once); else the chosen speed's recorded
+    // frames while the replay plays (one otherwise), the last of them drawn.
+    void StepWatched(engine::FrameRenderer& renderer, bool playing, float seconds);
 
     void BeforeFrame(engine::Engine& engine, float& realSeconds) override;
     void AfterFrame(engine::Engine& engine) override;
@@ -40,9 +51,18 @@ private:
     };
 
     void ShowState();
+    // The match's own pause button and level number stand aside while watching.
+    void HideGameControls();
+    // The recorded real time up to the given frame (frames only go forward).
+    double SecondsUpTo(std::uint32_t frame);
 
     engine::Engine& _engine;
-    std::uint32_t _frameTotal;
+    std::vector<replay::FrameRun> _frames;
+    double _totalSeconds = 0.0;
+    // Where SecondsUpTo stands: the run, the frames before it and their seconds.
+    std::size_t _run = 0;
+    std::uint32_t _framesBeforeRun = 0;
+    double _secondsBeforeRun = 0.0;
     std::function<std::uint32_t()> _framesPlayed;
     std::array<Control, 5> _controls;
     engine::SceneObject* _pauseIcon = nullptr;
@@ -50,6 +70,9 @@ private:
     engine::Text* _status = nullptr;
     std::array<engine::SceneObject*, 3> _speedMarks{};
     engine::SceneObject* _canvas = nullptr;
+    engine::Handle<engine::SceneObject> _gamePause;
+    engine::Handle<engine::SceneObject> _gameLevelText;
+    std::string _levelTitle;
     bool _paused = false;
     int _speed = 1;
     bool _leave = false;

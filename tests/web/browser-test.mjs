@@ -17,6 +17,8 @@ import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
 import { Desktop, Phone, findChromium, firstPage, probeChromium, withBrowser } from "./browser.mjs";
+import { LoadTimeout, byId, humanNodes, mouseDrag, openGame, playToTheEnd, pollWidget, report, takeableNeighbour,
+  touchDrag, waitFor, widget } from "./page-play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const options = { site: resolve(here, "../../build/web/site"), shots: resolve(here, "../../build/web/shots") };
@@ -25,8 +27,6 @@ for (let i = 2; i < process.argv.length; i++) {
   options[name] = resolve(process.argv[++i]);
 }
 
-const LoadTimeout = 60_000;
-const WinTimeout = 240_000;
 
 const results = [];
 function check(name, ok, detail = "") {
@@ -48,108 +48,6 @@ function watchErrors(page, errors) {
     }
   });
   page.on("pageerror", (error) => errors.push(error.message));
-}
-
-async function report(page) {
-  const text = await page.evaluate(() => (window.tarvelleReport ? window.tarvelleReport() : ""));
-  return text ? JSON.parse(text) : null;
-}
-
-async function waitFor(page, what, condition, timeout) {
-  const start = Date.now();
-  let last = null;
-  while (Date.now() - start < timeout) {
-    last = await report(page).catch(() => null);
-    if (last && condition(last)) {
-      return last;
-    }
-    await page.waitForTimeout(200);
-  }
-  throw new Error(`Timed out after ${timeout} ms waiting for ${what}; last report: ${JSON.stringify(last)?.slice(0, 400)}`);
-}
-
-async function openGame(page, url) {
-  const start = Date.now();
-  await page.goto(url);
-  const state = await waitFor(page, "the init panel", (r) => r.panels.includes("Init Panel"), LoadTimeout);
-  return { state, milliseconds: Date.now() - start };
-}
-
-async function widget(page, name) {
-  return page.evaluate((n) => window.tarvelleWidget(n), name);
-}
-
-// The widget's centre once it is shown (within a few seconds), else null.
-async function pollWidget(page, name, timeout = 5_000) {
-  const start = Date.now();
-  while (Date.now() - start < timeout) {
-    const at = await widget(page, name);
-    if (at !== null) {
-      return at;
-    }
-    await page.waitForTimeout(100);
-  }
-  return null;
-}
-
-// A finger pressed at one point, moved in steps to another and lifted, as the browser delivers it.
-async function touchDrag(cdp, from, to, steps = 8) {
-  const point = (p) => [{ x: p[0], y: p[1], id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
-  for (let i = 1; i <= steps; i++) {
-    const t = i / steps;
-    const at = [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t];
-    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(at) });
-  }
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-}
-
-async function mouseDrag(page, from, to) {
-  await page.mouse.move(from[0], from[1]);
-  await page.mouse.down();
-  await page.mouse.move(to[0], to[1], { steps: 8 });
-  await page.mouse.up();
-}
-
-const humanNodes = (r) => r.nodes.filter((n) => n.owner === 0);
-const byId = (r, id) => r.nodes.find((n) => n.id === id);
-
-// The weakest neighbour of a human node that the human player does not own, if any.
-function takeableNeighbour(r, node) {
-  const candidates = node.neighbours.map((id) => byId(r, id)).filter((n) => n && n.owner !== 0);
-  candidates.sort((a, b) => a.units + a.shields - (b.units + b.shields));
-  return candidates[0] ?? null;
-}
-
-// Orders every human node without a foreign target towards its weakest foreign neighbour, reading
-// the report again between orders, until the match ends.
-async function playToTheEnd(page, drag) {
-  const start = Date.now();
-  for (;;) {
-    let r = await report(page);
-    if (r.state === "Ended") {
-      return r;
-    }
-    if (Date.now() - start > WinTimeout) {
-      throw new Error(`The match did not end within ${WinTimeout} ms: ${JSON.stringify(r).slice(0, 400)}`);
-    }
-    for (const node of humanNodes(r)) {
-      const target = node.target === null ? null : byId(r, node.target);
-      if (target && target.owner !== 0) {
-        continue;
-      }
-      const neighbour = takeableNeighbour(r, node);
-      if (neighbour) {
-        await drag(node.screen, neighbour.screen);
-        await page.waitForTimeout(100);
-        r = await report(page);
-        if (r.state === "Ended") {
-          return r;
-        }
-      }
-    }
-    await page.waitForTimeout(500);
-  }
 }
 
 async function phoneRun(executablePath, url) {

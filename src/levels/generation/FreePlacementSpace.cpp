@@ -1,5 +1,7 @@
 #include "levels/generation/FreePlacementSpace.h"
 
+#include "engine/Math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -48,7 +50,7 @@ Intervals CosineBound(double phase, double k, bool above) {
     if (above ? k >= 1.0 : k <= -1.0) {
         return {};
     }
-    const double half = std::acos(k);
+    const double half = engine::exact::Acos(k);
     // Above: within half of the phase; below: the rest of the circle.
     const double start = above ? phase - half : phase + half;
     const double length = above ? 2.0 * half : TwoPi - 2.0 * half;
@@ -74,14 +76,14 @@ struct Circle {
 Intervals DistanceBound(const Circle& c, double qx, double qy, double distance, bool closer) {
     const double dx = qx - c.x;
     const double dy = qy - c.y;
-    const double d = std::hypot(dx, dy);
+    const double d = engine::exact::Hypot(dx, dy);
     if (d == 0.0) {
         const bool holds = closer ? c.radius < distance : c.radius > distance;
         return holds ? Intervals{{0.0, TwoPi}} : Intervals{};
     }
     // |p - q|^2 = r^2 + d^2 - 2 r d cos(angle - phase).
     const double k = (c.radius * c.radius + d * d - distance * distance) / (2.0 * c.radius * d);
-    return CosineBound(std::atan2(dy, dx), k, closer);
+    return CosineBound(engine::exact::Atan2(dy, dx), k, closer);
 }
 
 // Angles on the circle whose points lie strictly inside the borders.
@@ -153,12 +155,12 @@ struct Extent {
 
 // The points of a stretch of circle: its ends and the extremes of the circle it passes.
 void AddArc(Extent& extent, const Circle& c, const Interval& arc) {
-    extent.Add(c.x + c.radius * std::cos(arc.from), c.y + c.radius * std::sin(arc.from));
-    extent.Add(c.x + c.radius * std::cos(arc.to), c.y + c.radius * std::sin(arc.to));
+    extent.Add(c.x + c.radius * engine::exact::Cos(arc.from), c.y + c.radius * engine::exact::Sin(arc.from));
+    extent.Add(c.x + c.radius * engine::exact::Cos(arc.to), c.y + c.radius * engine::exact::Sin(arc.to));
     for (int quarter = 0; quarter <= 4; ++quarter) {
         const double angle = quarter * std::numbers::pi / 2.0;
         if (angle > arc.from && angle < arc.to) {
-            extent.Add(c.x + c.radius * std::cos(angle), c.y + c.radius * std::sin(angle));
+            extent.Add(c.x + c.radius * engine::exact::Cos(angle), c.y + c.radius * engine::exact::Sin(angle));
         }
     }
 }
@@ -166,7 +168,7 @@ void AddArc(Extent& extent, const Circle& c, const Interval& arc) {
 // The integral of sqrt(r^2 - x^2) from 0 to x, for |x| <= r.
 double HalfChordIntegral(double x, double r) {
     const double ratio = std::clamp(x / r, -1.0, 1.0);
-    return 0.5 * (x * std::sqrt(std::max(0.0, r * r - x * x)) + r * r * std::asin(ratio));
+    return 0.5 * (x * std::sqrt(std::max(0.0, r * r - x * x)) + r * r * engine::exact::Asin(ratio));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event,
 
 } // namespace
 
-WebCanvas::WebCanvas(engine::Engine& engine) : _engine(engine), _translator(engine) {
+WebCanvas::WebCanvas(engine::Engine& engine) : _engine(&engine), _translator(engine) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 1;
@@ -140,10 +140,19 @@ void WebCanvas::UpdateScreen() {
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * _pixelRatio)));
     emscripten_set_canvas_element_size(Selector, width, height);
     _translator.SetGeometry(cssWidth, cssHeight, width, height);
-    engine::Screen& screen = _engine.GetScreen();
+    engine::Screen& screen = _engine->GetScreen();
     screen.width = width;
     screen.height = height;
     screen.dpi = static_cast<float>(DotsPerCssInch * _pixelRatio);
+}
+
+void WebCanvas::SetEngine(engine::Engine& engine) {
+    _engine = &engine;
+    _translator.SetEngine(engine);
+    // The next update gives the new engine the canvas's size.
+    _cssWidth = 0.0;
+    _cssHeight = 0.0;
+    UpdateScreen();
 }
 
 engine::Vector2 WebCanvas::ScreenToPage(engine::Vector2 screen) const {

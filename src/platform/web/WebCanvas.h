@@ -24,6 +24,8 @@ public:
     // Sizes the drawing buffer to the canvas and puts its size and density into the engine's
     // screen; cheap when nothing changed, so it runs every frame.
     void UpdateScreen();
+    // The engine the canvas's size and events go to from now on (a replay's while one is watched).
+    void SetEngine(engine::Engine& engine);
     // Called once, inside the first touch, click or key press: browsers let sound start only then.
     void OnFirstGesture(std::function<void()> callback) { _firstGesture = std::move(callback); }
     // Called when the page is hidden (after the engine was told) and shown again.
@@ -39,7 +41,7 @@ public:
     void RequestFullscreen();
 
 private:
-    engine::Engine& _engine;
+    engine::Engine* _engine;
     WebInputTranslator _translator;
     int _context = 0;
     double _cssWidth = 0.0;

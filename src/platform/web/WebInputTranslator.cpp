@@ -34,7 +34,7 @@ bool WebInputTranslator::TouchStart(long identifier, double x, double y) {
     _activity = true;
     if (!_finger && !_mouseHeld) {
         _finger = identifier;
-        _engine.GetInput().PressPointer(CssToScreen(x, y));
+        _engine->GetInput().PressPointer(CssToScreen(x, y));
     }
     return true;
 }
@@ -42,7 +42,7 @@ bool WebInputTranslator::TouchStart(long identifier, double x, double y) {
 bool WebInputTranslator::TouchMove(long identifier, double x, double y) {
     _activity = true;
     if (_finger == identifier) {
-        _engine.GetInput().MovePointer(CssToScreen(x, y));
+        _engine->GetInput().MovePointer(CssToScreen(x, y));
     }
     return true;
 }
@@ -51,7 +51,7 @@ bool WebInputTranslator::TouchEnd(long identifier, double x, double y) {
     _activity = true;
     if (_finger == identifier) {
         _finger.reset();
-        _engine.GetInput().ReleasePointer(CssToScreen(x, y));
+        _engine->GetInput().ReleasePointer(CssToScreen(x, y));
     }
     return true;
 }
@@ -63,7 +63,7 @@ bool WebInputTranslator::MouseDown(int button, double x, double y) {
         return false;
     }
     _mouseHeld = true;
-    _engine.GetInput().PressPointer(CssToScreen(x, y));
+    _engine->GetInput().PressPointer(CssToScreen(x, y));
     return true;
 }
 
@@ -72,7 +72,7 @@ bool WebInputTranslator::MouseMove(double x, double y) {
     if (_finger) {
         return false;
     }
-    _engine.GetInput().MovePointer(CssToScreen(x, y));
+    _engine->GetInput().MovePointer(CssToScreen(x, y));
     return true;
 }
 
@@ -82,7 +82,7 @@ bool WebInputTranslator::MouseUp(int button, double x, double y) {
         return false;
     }
     _mouseHeld = false;
-    _engine.GetInput().ReleasePointer(CssToScreen(x, y));
+    _engine->GetInput().ReleasePointer(CssToScreen(x, y));
     return true;
 }
 
@@ -91,7 +91,7 @@ bool WebInputTranslator::KeyDown(const char* code, bool repeat) {
     const std::string_view key = code != nullptr ? code : "";
     if (key == "Escape") {
         if (!repeat) {
-            _engine.GetInput().PressBackKey();
+            _engine->GetInput().PressBackKey();
         }
         return true;
     }
@@ -104,7 +104,7 @@ bool WebInputTranslator::KeyDown(const char* code, bool repeat) {
 
 void WebInputTranslator::BackNavigation() {
     _activity = true;
-    _engine.GetInput().PressBackKey();
+    _engine->GetInput().PressBackKey();
 }
 
 void WebInputTranslator::VisibilityChanged(bool hidden) {
@@ -118,12 +118,12 @@ void WebInputTranslator::VisibilityChanged(bool hidden) {
         if (_finger || _mouseHeld) {
             _finger.reset();
             _mouseHeld = false;
-            _engine.GetInput().ReleasePointer(_engine.GetInput().PointerPosition());
+            _engine->GetInput().ReleasePointer(_engine->GetInput().PointerPosition());
         }
-        _engine.NotifyPause(true);
+        _engine->NotifyPause(true);
     } else {
-        _engine.NotifyPause(false);
-        _engine.NotifyFocus(true);
+        _engine->NotifyPause(false);
+        _engine->NotifyFocus(true);
     }
 }
 

@@ -16,7 +16,10 @@ namespace tarvelle::platform {
 
 class WebInputTranslator {
 public:
-    explicit WebInputTranslator(engine::Engine& engine) : _engine(engine) {}
+    explicit WebInputTranslator(engine::Engine& engine) : _engine(&engine) {}
+
+    // The engine the events go to from now on (a replay's while one is watched).
+    void SetEngine(engine::Engine& engine) { _engine = &engine; }
 
     // The canvas's size in CSS pixels and its drawing buffer in pixels.
     void SetGeometry(double cssWidth, double cssHeight, int pixelWidth, int pixelHeight);
@@ -45,7 +48,7 @@ public:
     [[nodiscard]] bool TakeActivity() { return std::exchange(_activity, false); }
 
 private:
-    engine::Engine& _engine;
+    engine::Engine* _engine;
     double _cssWidth = 1.0;
     double _cssHeight = 1.0;
     double _pixelWidth = 1.0;

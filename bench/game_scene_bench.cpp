@@ -83,6 +83,7 @@ void Report(benchmark::State& state, BusyMatch& match, std::size_t allocations, 
     state.counters["longest_frame_ms"] = longestSeconds * 1000.0;
     state.counters["draw_calls"] = frame.drawCalls;
     state.counters["quads"] = static_cast<double>(frame.quads);
+    state.counters["points"] = static_cast<double>(frame.points);
     state.counters["units_in_flight"] = static_cast<double>(match.InFlight());
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());

@@ -105,6 +105,7 @@ void BM_BuildFrame(benchmark::State& state) {
     engine.Step(Frame);
     platform::RenderAssets assets(platform::RenderAssets::DefaultFontFile(Resources::FindPackagedRoot()));
     platform::FrameBuilder builder(assets.Atlas(), assets.GetFont());
+    builder.SetLargestPoint(255.0f); // the software GL driver's largest point, as GlRenderer sets it
     for (int warm = 0; warm < 3; ++warm) {
         builder.Build(engine);
     }
@@ -116,6 +117,7 @@ void BM_BuildFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(builder.Vertices().data());
     }
     state.counters["quads"] = static_cast<double>(builder.QuadCount());
+    state.counters["points"] = static_cast<double>(builder.PointCount());
     state.counters["draw_calls"] = static_cast<double>(builder.BatchCount());
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());

@@ -34,6 +34,10 @@ public:
     [[nodiscard]] Vector2 WorldSize() const;
     // The box the sprite covers around its pivot, in its own units at scale 1.
     [[nodiscard]] Bounds LocalBounds() const;
+    // Whether the picture looks the same however it is turned (a disc, a glow): the renderer may
+    // then draw it unturned, which is cheaper. Set while the sprite is made.
+    [[nodiscard]] bool IsRound() const { return _round; }
+    void SetRound(bool round) { _round = round; }
 
 private:
     std::string _name;
@@ -42,6 +46,7 @@ private:
     int _height;
     float _pixelsPerUnit;
     Vector2 _pivot;
+    bool _round = false;
 };
 
 } // namespace tarvelle::engine

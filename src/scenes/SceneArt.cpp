@@ -35,6 +35,16 @@ SceneArt::SpritePtr MakeSprite(const std::string& name, std::shared_ptr<Texture>
     return std::make_shared<const engine::Sprite>(name, std::move(texture), width, pivot);
 }
 
+// A picture that looks the same however it is turned: the units, thousands of them in a fight, are
+// then drawn as single points.
+SceneArt::SpritePtr MakeRoundSprite(const std::string& name, std::shared_ptr<Texture> texture) {
+    texture->name = name;
+    const auto width = static_cast<float>(texture->Width());
+    auto sprite = std::make_shared<engine::Sprite>(name, std::move(texture), width);
+    sprite->SetRound(true);
+    return sprite;
+}
+
 // A square picture on clear white, painted when its pixels are first needed.
 std::shared_ptr<Texture> Deferred(int size, Texture::Painter paint) {
     return Texture::Deferred(size, size, Color32{255, 255, 255, 0}, std::move(paint));
@@ -254,7 +264,8 @@ std::shared_ptr<const engine::Material> LineMaterial(const std::string& name, fl
     constexpr int Across = 16;
     auto texture = Texture::Deferred(4, Across, Color32{255, 255, 255, 0}, [core, halo](Texture& t) {
         for (int y = 0; y < Across; ++y) {
-            const float d = std::abs((static_cast<float>(y) + 0.5f) / Across - 0.5f) * 2.0f; // 0 centre, 1 edge
+            const float d =
+                std::abs((static_cast<float>(y) + 0.5f) / Across - 0.5f) * 2.0f; // 0 centre, 1 edge
             const float coreAlpha = d < core ? 1.0f : 0.0f;
             const float haloAlpha = halo * std::max(0.0f, 1.0f - d) * std::max(0.0f, 1.0f - d);
             const auto alpha =
@@ -284,7 +295,7 @@ SceneArt Paint() {
     art.dashRing = MakeSprite("Production Ring", DashRing(128, 12, 0.80f, 0.68f, 16.0f, White));
     art.disabledRing = MakeSprite("Disabled Ring", DashRing(128, 10, 0.96f, 0.86f, 22.0f, White));
     art.liquid = MakeSprite("Liquid", Liquid(32), {0.5f, 1.0f});
-    art.unitDrop = MakeSprite("Drop", UnitDrop(32));
+    art.unitDrop = MakeRoundSprite("Drop", UnitDrop(32));
     for (const int marks : {3, 8, 10, 16}) {
         art.shieldMarks.emplace_back(
             marks, MakeSprite("Shield Mark " + std::to_string(marks), ShieldMarkTexture(128, marks)));
@@ -306,16 +317,16 @@ SceneArt Paint() {
     constexpr int SkySize = 128;
     art.backgrounds = {
         MakeSprite("Sky Night", MakeSky(SkySize, {7, 10, 24, 255}, {18, 26, 56, 255},
-                                    {{{0.28f, 0.78f}, 0.6f, {70, 100, 190, 255}, 0.30f},
-                                     {{0.82f, 0.22f}, 0.5f, {100, 70, 170, 255}, 0.22f}})),
+                                        {{{0.28f, 0.78f}, 0.6f, {70, 100, 190, 255}, 0.30f},
+                                         {{0.82f, 0.22f}, 0.5f, {100, 70, 170, 255}, 0.22f}})),
         MakeSprite("Sky Violet", MakeSky(SkySize, {12, 9, 26, 255}, {30, 20, 54, 255},
-                                     {{{0.72f, 0.72f}, 0.6f, {130, 80, 180, 255}, 0.26f},
-                                      {{0.2f, 0.2f}, 0.5f, {60, 90, 170, 255}, 0.20f}})),
+                                         {{{0.72f, 0.72f}, 0.6f, {130, 80, 180, 255}, 0.26f},
+                                          {{0.2f, 0.2f}, 0.5f, {60, 90, 170, 255}, 0.20f}})),
         MakeSprite("Sky Teal", MakeSky(SkySize, {5, 14, 24, 255}, {12, 34, 50, 255},
-                                   {{{0.5f, 0.82f}, 0.6f, {50, 140, 160, 255}, 0.24f},
-                                    {{0.14f, 0.34f}, 0.45f, {70, 80, 160, 255}, 0.20f}})),
+                                       {{{0.5f, 0.82f}, 0.6f, {50, 140, 160, 255}, 0.24f},
+                                        {{0.14f, 0.34f}, 0.45f, {70, 80, 160, 255}, 0.20f}})),
         MakeSprite("Sky Indigo", MakeSky(SkySize, {9, 9, 22, 255}, {24, 30, 66, 255},
-                                     {{{0.5f, 0.56f}, 0.75f, {80, 90, 180, 255}, 0.26f}})),
+                                         {{{0.5f, 0.56f}, 0.75f, {80, 90, 180, 255}, 0.26f}})),
     };
     // Close to white: the colour under a node is read from the untinted picture.
     art.backgroundTints = {

@@ -152,6 +152,8 @@ FrameBuilder::FrameBuilder(TextureAtlas& atlas, const Font& font) : _atlas(atlas
     _whiteV = Unit16(_whiteUv.y);
     _defaultParticle = atlas.FindNamed(DefaultParticleName);
     _vertices.reserve(4096);
+    _points.reserve(4096);
+    _runs.reserve(64);
     _items.reserve(1024);
     _masks.reserve(64);
     _canvases.reserve(16);
@@ -230,12 +232,93 @@ void FrameBuilder::Quad(const Vector2 (&p)[4], const AtlasRegion& uv, Color32 co
         v.cutoff = 0;
         v.smoothing = smoothing;
     }
+    EndQuad();
 }
 
 void FrameBuilder::Quad(const Vector2 (&p)[4], const Vector2 (&uv)[4], const Color32 (&colors)[4]) {
     for (int i = 0; i < 4; ++i) {
         Write(p[i], uv[i], _whiteUv, colors[i], 0, 0, 0);
     }
+    EndQuad();
+}
+
+void FrameBuilder::EndQuad() {
+    const std::size_t quad = _vertices.size() / 4 - 1;
+    if (_runs.empty() || _runs.back().kind != DrawRun::Kind::Quads) {
+        _runs.push_back({DrawRun::Kind::Quads, static_cast<std::uint32_t>(quad), 0});
+    }
+    ++_runs.back().count;
+}
+
+std::size_t FrameBuilder::BatchCount() const {
+    std::size_t batches = 0;
+    for (const DrawRun& run : _runs) {
+        batches += run.kind == DrawRun::Kind::Quads ? (run.count + QuadsPerBatch - 1) / QuadsPerBatch : 1;
+    }
+    return batches;
+}
+
+bool FrameBuilder::Point(Vector2 centre, float side, Vector2 lowerLeft, Vector2 lowerRight, Vector2 upperLeft,
+                         Color32 color) {
+    // A point is drawn whole or, when its centre leaves the screen, not at all.
+    if (!(side > 0.0f && side <= _largestPoint && centre.x >= 0.0f && centre.y >= 0.0f &&
+          centre.x < _screen.x && centre.y < _screen.y)) {
+        return false;
+    }
+    PointVertex& point = _points.emplace_back();
+    point.x = centre.x;
+    point.y = centre.y;
+    point.size = side;
+    point.u = Unit16(lowerLeft.x);
+    point.v = Unit16(lowerLeft.y);
+    point.uRight = Unit16(lowerRight.x);
+    point.vRight = Unit16(lowerRight.y);
+    point.uUp = Unit16(upperLeft.x);
+    point.vUp = Unit16(upperLeft.y);
+    point.color = color;
+    if (_runs.empty() || _runs.back().kind != DrawRun::Kind::Points) {
+        _runs.push_back({DrawRun::Kind::Points, static_cast<std::uint32_t>(_points.size() - 1), 0});
+    }
+    ++_runs.back().count;
+    return true;
+}
+
+namespace {
+
+// Whether a quad's sides from p[0] are of one length and at right angles: a square, however turned.
+bool IsSquare(const Vector2 (&p)[4], float& side) {
+    const Vector2 a = p[1] - p[0];
+    const Vector2 b = p[3] - p[0];
+    const float aa = Vector2::Dot(a, a);
+    const float bb = Vector2::Dot(b, b);
+    constexpr float Tolerance = 1e-4f;
+    side = std::sqrt(aa);
+    return std::abs(aa - bb) <= Tolerance * aa && std::abs(Vector2::Dot(a, b)) <= Tolerance * aa;
+}
+
+} // namespace
+
+bool FrameBuilder::SquareAsPoint(const Vector2 (&p)[4], const Vector2 (&uv)[4], Color32 color) {
+    float side = 0.0f;
+    if (!IsSquare(p, side)) {
+        return false;
+    }
+    const Vector2 a = p[1] - p[0];
+    // Along the screen's axes to a part in ten thousand: the square's corners are the point's.
+    constexpr float Tolerance = 1e-4f;
+    if (std::min(std::abs(a.x), std::abs(a.y)) > Tolerance * side) {
+        return false;
+    }
+    const Vector2 centre = (p[0] + p[2]) * 0.5f;
+    auto at = [&](bool right, bool up) {
+        for (int i = 0; i < 4; ++i) {
+            if ((p[i].x > centre.x) == right && (p[i].y > centre.y) == up) {
+                return uv[i];
+            }
+        }
+        return uv[0];
+    };
+    return Point(centre, side, at(false, false), at(true, false), at(false, true), color);
 }
 
 void FrameBuilder::Polygon(std::span<const ClipCorner> corners, const Mask& mask, Color32 color) {
@@ -254,11 +337,14 @@ void FrameBuilder::Polygon(std::span<const ClipCorner> corners, const Mask& mask
         put(corners[i]);
         put(corners[i + 1]);
         put(corners[last]);
+        EndQuad();
     }
 }
 
 void FrameBuilder::Build(engine::Engine& engine) {
     _vertices.clear();
+    _points.clear();
+    _runs.clear();
     _screen = engine.GetScreen().Size();
     engine::Camera* camera = engine::Camera::Main(engine);
     _haveCamera = camera != nullptr;
@@ -449,6 +535,12 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
         return;
     }
     if (renderer.maskInteraction == engine::SpriteMaskInteraction::None) {
+        // A round picture looks the same unturned: a square of it is one point.
+        float side = 0.0f;
+        if (sprite.IsRound() && IsSquare(p, side) &&
+            Point((p[0] + p[2]) * 0.5f, side, {u0, v0}, {u1, v0}, {u0, v1}, color)) {
+            return;
+        }
         Quad(p, AtlasRegion{u0, v0, u1, v1}, color);
         return;
     }
@@ -542,6 +634,8 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
         !system.sprite && _defaultParticle != nullptr ? *_defaultParticle : RegionOf(system.sprite.get());
     const bool local = system.simulationSpace == engine::ParticleSimulationSpace::Local;
     const Frame2D f = local ? FrameOf(system.Object()) : Frame2D{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    const Vector2 uv[4] = {
+        {region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1}, {region.u0, region.v1}};
     for (const engine::Particle& particle : particles) {
         const Vector2 centre = ToScreen(f(particle.position.XY()));
         const Vector2 hx = _axisX * (particle.size * 0.5f);
@@ -550,7 +644,10 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
         if (OffScreen(p)) {
             continue;
         }
-        Quad(p, region, Bytes(particle.color));
+        const Color32 color = Bytes(particle.color);
+        if (!SquareAsPoint(p, uv, color)) {
+            Quad(p, region, color);
+        }
     }
 }
 
@@ -621,7 +718,7 @@ FrameBuilder::Widget FrameBuilder::WidgetOf(const engine::Component& component) 
     if (const auto* graphic = dynamic_cast<const engine::Graphic*>(&component)) {
         widget = dynamic_cast<const engine::Image*>(graphic) != nullptr  ? Widget::Image
                  : dynamic_cast<const engine::Text*>(graphic) != nullptr ? Widget::Text
-                                                                          : Widget::Plain;
+                                                                         : Widget::Plain;
     }
     _widgets.emplace_back(type, widget);
     return widget;
@@ -657,8 +754,7 @@ void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
             } else if (widget == Widget::Text) {
                 const auto* text = static_cast<const engine::Text*>(&graphic);
                 DrawScreenText(text->text, rect, static_cast<float>(text->fontSize) * scale,
-                               text->lineSpacing, engine::TextAnchorPoint(text->alignment),
-                               Bytes(color));
+                               text->lineSpacing, engine::TextAnchorPoint(text->alignment), Bytes(color));
             }
         }
     });

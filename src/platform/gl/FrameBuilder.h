@@ -1,8 +1,12 @@
-// Turns the engine's render data into one stream of textured quads in screen pixels, in draw
+// Turns the engine's render data into textured quads and points in screen pixels, in draw
 // order: world renderers through the main camera (by sorting order, then farther first, then
 // creation order), then the user-interface canvases, then the immediate-mode labels.
 // Everything reads the one atlas, so the GPU draws the stream in as few calls as its 16-bit
-// indices allow. Building a frame allocates nothing once the buffers have grown to the scene.
+// indices and the changes between quads and points allow. A particle, and a sprite whose picture
+// is round, is one point of its side in pixels instead of a quad's four corners (a quarter of the
+// vertices and half the triangles), as long as its centre is on the screen (a point whose centre is
+// off it is not drawn at all) and it is no larger than the GPU's largest point. Building a frame
+// allocates nothing once the buffers have grown to the scene.
 //
 // Sprite masks clip in the shader: a masked quad is cut to the rectangle of each mask it
 // overlaps, and each of its corners carries where it falls on the mask's image, whose alpha the
@@ -54,6 +58,31 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24, "the shader's attribute layout expects 24-byte vertices");
 
+// A square drawn as one point: its centre and side, and where three of its corners fall on the
+// atlas (the picture may lie turned by quarters or mirrored in the square).
+struct PointVertex {
+    float x = 0.0f; // screen pixels from the lower left corner
+    float y = 0.0f;
+    float size = 0.0f;   // side in pixels
+    std::uint16_t u = 0; // the lower left corner on the screen
+    std::uint16_t v = 0;
+    std::uint16_t uRight = 0; // the lower right corner
+    std::uint16_t vRight = 0;
+    std::uint16_t uUp = 0; // the upper left corner
+    std::uint16_t vUp = 0;
+    engine::Color32 color;
+};
+static_assert(sizeof(PointVertex) == 28, "the point shader's attribute layout expects 28-byte points");
+
+// A stretch of the draw order made of one kind of primitive: quads (counted in quads, from the
+// first quad) or points.
+struct DrawRun {
+    enum class Kind : std::uint8_t { Quads, Points };
+    Kind kind = Kind::Quads;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
 class FrameBuilder {
 public:
     // 16-bit indices reach 65,536 vertices: a draw call takes at most this many quads.
@@ -84,17 +113,24 @@ public:
     FrameBuilder(TextureAtlas& atlas, const Font& font);
 
     void Build(engine::Engine& engine);
+    // The largest point the GPU draws, in pixels; 0 (the default) draws everything as quads.
+    void SetLargestPoint(float pixels) { _largestPoint = pixels; }
 
     [[nodiscard]] std::span<const Vertex> Vertices() const { return _vertices; }
+    [[nodiscard]] std::span<const PointVertex> Points() const { return _points; }
+    // Quads and points in draw order.
+    [[nodiscard]] std::span<const DrawRun> Runs() const { return _runs; }
     [[nodiscard]] std::size_t QuadCount() const { return _vertices.size() / 4; }
-    [[nodiscard]] std::size_t BatchCount() const { return (QuadCount() + QuadsPerBatch - 1) / QuadsPerBatch; }
+    [[nodiscard]] std::size_t PointCount() const { return _points.size(); }
+    // The draw calls of the frame: one per run, and more for runs of quads longer than a batch.
+    [[nodiscard]] std::size_t BatchCount() const;
     [[nodiscard]] engine::Color ClearColor() const { return _clearColor; }
     [[nodiscard]] engine::Vector2 ScreenSize() const { return _screen; }
 
 private:
     struct Item {
-        std::uint64_t key = 0;       // sorting order, then farther first, as one unsigned number
-        std::uint32_t sequence = 0;  // creation order, for ties
+        std::uint64_t key = 0;      // sorting order, then farther first, as one unsigned number
+        std::uint32_t sequence = 0; // creation order, for ties
         engine::RendererKind kind = engine::RendererKind::Sprite;
         engine::Renderer* renderer = nullptr;
     };
@@ -138,11 +174,24 @@ private:
     void Polygon(std::span<const ClipCorner> corners, const Mask& mask, engine::Color32 color);
     void Write(engine::Vector2 p, engine::Vector2 uv, engine::Vector2 maskUv, engine::Color32 color,
                std::uint8_t text, std::uint8_t cutoff, std::uint8_t smoothing);
+    // Counts the four corners just written as a quad of the draw order.
+    void EndQuad();
+    // Writes an upright square of the given side as a point, with the atlas coordinates at its lower
+    // left, lower right and upper left corners on the screen; false (nothing written) when it must be
+    // drawn as a quad.
+    bool Point(engine::Vector2 centre, float side, engine::Vector2 lowerLeft, engine::Vector2 lowerRight,
+               engine::Vector2 upperLeft, engine::Color32 color);
+    // A square quad (corners counter-clockwise from p[0], whose atlas coordinates are uv[0]) as a
+    // point when it lies along the screen's axes.
+    bool SquareAsPoint(const engine::Vector2 (&p)[4], const engine::Vector2 (&uv)[4], engine::Color32 color);
     [[nodiscard]] bool OffScreen(const engine::Vector2 (&p)[4]) const;
 
     TextureAtlas& _atlas;
     const Font& _font;
     std::vector<Vertex> _vertices;
+    std::vector<PointVertex> _points;
+    std::vector<DrawRun> _runs;
+    float _largestPoint = 0.0f;
     std::vector<Item> _items;
     std::vector<Item> _sortScratch;
     std::vector<Mask> _masks;

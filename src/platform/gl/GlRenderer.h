@@ -1,6 +1,6 @@
-// Draws the engine's frames with OpenGL ES 2.0 (and so WebGL 1): one shader, one atlas texture,
-// one vertex stream drawn in as few calls as the quads need. Needs a current GL context from
-// construction to destruction.
+// Draws the engine's frames with OpenGL ES 2.0 (and so WebGL 1): one atlas texture, one shader for
+// quads and one for points, one vertex buffer drawn in as few calls as the runs of each need.
+// Needs a current GL context from construction to destruction.
 #pragma once
 
 #include "engine/EngineFwd.h"
@@ -18,6 +18,7 @@ namespace tarvelle::platform {
 struct FrameStats {
     int drawCalls = 0;
     std::size_t quads = 0;
+    std::size_t points = 0;
     // False when the frame's picture was the one already on screen, so nothing was drawn.
     bool drawn = false;
     // Whether the picture differs from the last one drawn (a frame drawn on request may not).
@@ -61,14 +62,17 @@ private:
     FrameBuilder _builder;
     FrameStats _stats;
     unsigned _program = 0;
+    unsigned _pointProgram = 0;
     unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;
     std::size_t _vertexCapacity = 0; // bytes
     int _screenUniform = -1;
-    int _atlasUniform = -1;
+    int _pointScreenUniform = -1;
     int _width = 0;
     int _height = 0;
     std::vector<Vertex> _lastDrawn;
+    std::vector<PointVertex> _lastPoints;
+    std::vector<DrawRun> _lastRuns;
     engine::Color _lastClear;
     engine::Vector2 _lastScreen;
     bool _drawOnlyChanges = false;

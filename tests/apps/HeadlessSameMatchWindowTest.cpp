@@ -32,7 +32,23 @@ json MatchState(const json& report) {
     return nodes;
 }
 
-class HeadlessSameMatchWindowTest : public ::testing::Test {
+struct SameMatchCase {
+    int level;
+    int seed;
+    int width;
+    int height;
+    int matchFrames;
+};
+
+// Level 12: three computer players fight over twelve nodes while the player waits; by frame
+// 3000 a draw of an effect from the match's source has changed the outcome. Small windows keep
+// the drawing cheap; the match does not depend on the screen's size or turn.
+// Seed 3 once saw a few units produced a frame apart in the window; it is kept as a case.
+// Each case is a test of its own, so each has the whole time limit of a test on a busy machine.
+const SameMatchCase SameMatchCases[] = {
+    {12, 7, 480, 270, 3000}, {12, 7, 270, 480, 3000}, {12, 3, 480, 270, 3000}};
+
+class HeadlessSameMatchWindowTest : public ::testing::TestWithParam<SameMatchCase> {
 protected:
     void SetUp() override {
         if (!platform::SdlWindow::DisplayAvailable()) {
@@ -43,69 +59,61 @@ protected:
     TempFolder _temp;
 };
 
-TEST_F(HeadlessSameMatchWindowTest, TheWindowAndTheHeadlessRunPlayTheSameMatchForASeed) {
-    struct Case {
-        int level;
-        int seed;
-        int width;
-        int height;
-        int matchFrames;
-    };
-    // Level 12: three computer players fight over twelve nodes while the player waits; by frame
-    // 3000 a draw of an effect from the match's source has changed the outcome. Small windows keep
-    // the drawing cheap; the match does not depend on the screen's size or turn.
-    // Seed 3 once saw a few units produced a frame apart in the window; it is kept as a case.
-    const Case cases[] = {{12, 7, 480, 270, 3000}, {12, 7, 270, 480, 3000}, {12, 3, 480, 270, 3000}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const auto folder = _temp.Path() / (std::to_string(c.width) + "x" + std::to_string(c.height));
-        const auto windowData = folder / "window-data";
-        engine::files::CreateDirectories(folder);
+TEST_P(HeadlessSameMatchWindowTest, TheWindowAndTheHeadlessRunPlayTheSameMatchForASeed) {
+    const SameMatchCase& c = GetParam();
+    const auto folder = _temp.Path() / (std::to_string(c.width) + "x" + std::to_string(c.height));
+    const auto windowData = folder / "window-data";
+    engine::files::CreateDirectories(folder);
 
-        // The window opens the highest unlocked level; a headless run that never starts stores it.
-        const auto prepare = folder / "prepare.json";
-        engine::files::WriteTextAtomic(prepare, json{{"level", c.level},
-                                                     {"unlocked", c.level},
-                                                     {"start", false},
-                                                     {"until", {{"gameSeconds", 0.05}}}}
-                                                    .dump());
-        const SimResult prepared = RunSim({"run", prepare.string(), "--data-dir", windowData.string()}, folder);
-        ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
+    // The window opens the highest unlocked level; a headless run that never starts stores it.
+    const auto prepare = folder / "prepare.json";
+    engine::files::WriteTextAtomic(
+        prepare,
+        json{{"level", c.level}, {"unlocked", c.level}, {"start", false}, {"until", {{"gameSeconds", 0.05}}}}
+            .dump());
+    const SimResult prepared = RunSim({"run", prepare.string(), "--data-dir", windowData.string()}, folder);
+    ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
 
-        const auto script = folder / "input.json";
-        const auto windowReport = folder / "window-report.json";
-        json events = json::array();
-        events.push_back({{"frame", StartFrame - 2}, {"press", {{"widget", "StartButton"}}}});
-        events.push_back({{"frame", StartFrame}, {"release", {{"widget", "StartButton"}}}});
-        engine::files::WriteTextAtomic(script, json{{"events", events}}.dump());
-        const SimResult window = RunProgram(
-            TARVELLE_GAME_PATH,
-            {"--window", std::to_string(c.width) + "x" + std::to_string(c.height), "--seed",
-             std::to_string(c.seed), "--data-dir", windowData.string(), "--input", script.string(), "--frames",
-             std::to_string(StartFrame + c.matchFrames), "--report", windowReport.string()},
-            folder);
-        ASSERT_EQ(window.exitCode, 0) << window.err;
+    const auto script = folder / "input.json";
+    const auto windowReport = folder / "window-report.json";
+    json events = json::array();
+    events.push_back({{"frame", StartFrame - 2}, {"press", {{"widget", "StartButton"}}}});
+    events.push_back({{"frame", StartFrame}, {"release", {{"widget", "StartButton"}}}});
+    engine::files::WriteTextAtomic(script, json{{"events", events}}.dump());
+    const SimResult window = RunProgram(
+        TARVELLE_GAME_PATH,
+        {"--window", std::to_string(c.width) + "x" + std::to_string(c.height), "--seed",
+         std::to_string(c.seed), "--data-dir", windowData.string(), "--input", script.string(), "--frames",
+         std::to_string(StartFrame + c.matchFrames), "--report", windowReport.string()},
+        folder);
+    ASSERT_EQ(window.exitCode, 0) << window.err;
 
-        // Half a frame short of the window's last frame, so the headless run steps as many frames.
-        const auto scenario = folder / "scenario.json";
-        engine::files::WriteTextAtomic(
-            scenario, json{{"level", c.level},
-                           {"seed", c.seed},
-                           {"screen", {c.width, c.height}},
-                           {"until", {{"gameSeconds", (c.matchFrames - 0.5) * GameSecondsPerFrame}}}}
-                          .dump());
-        const SimResult headless =
-            RunSim({"run", scenario.string(), "--data-dir", (folder / "sim-data").string()}, folder);
-        ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    // Half a frame short of the window's last frame, so the headless run steps as many frames.
+    const auto scenario = folder / "scenario.json";
+    engine::files::WriteTextAtomic(
+        scenario, json{{"level", c.level},
+                       {"seed", c.seed},
+                       {"screen", {c.width, c.height}},
+                       {"until", {{"gameSeconds", (c.matchFrames - 0.5) * GameSecondsPerFrame}}}}
+                      .dump());
+    const SimResult headless =
+        RunSim({"run", scenario.string(), "--data-dir", (folder / "sim-data").string()}, folder);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
 
-        const json drawn = json::parse(engine::files::ReadText(windowReport));
-        const json simulated = json::parse(headless.out);
-        ASSERT_EQ(drawn.at("state"), "Started");
-        ASSERT_EQ(simulated.at("frames"), c.matchFrames);
-        EXPECT_EQ(drawn.at("level"), simulated.at("level"));
-        EXPECT_EQ(MatchState(drawn).dump(1), MatchState(simulated).dump(1));
-    }
+    const json drawn = json::parse(engine::files::ReadText(windowReport));
+    const json simulated = json::parse(headless.out);
+    ASSERT_EQ(drawn.at("state"), "Started");
+    ASSERT_EQ(simulated.at("frames"), c.matchFrames);
+    EXPECT_EQ(drawn.at("level"), simulated.at("level"));
+    EXPECT_EQ(MatchState(drawn).dump(1), MatchState(simulated).dump(1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessSameMatchWindowTest, ::testing::ValuesIn(SameMatchCases),
+                         [](const ::testing::TestParamInfo<SameMatchCase>& param) {
+                             const SameMatchCase& c = param.param;
+                             return "Level" + std::to_string(c.level) + "Seed" + std::to_string(c.seed) +
+                                    "_" + std::to_string(c.width) + "x" + std::to_string(c.height);
+                         });
 
 } // namespace
 } // namespace tarvelle::testing

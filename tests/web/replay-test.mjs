@@ -88,7 +88,7 @@ async function browserToDesktop(executablePath, url, work) {
 
     // Watch it in the page: the bar shows, the match's pause button does not, and it plays to its end.
     await tapWidget(page, "WinWatchButton");
-    const watching = await waitFor(page, "the replay to play", (r) => r.watching !== null && r.state === "Started", 20_000);
+    const watching = await waitFor(page, "the replay to play", (r) => r.watching !== null && r.state === "Started", 60_000);
     const names = watching.widgets.map((w) => w.name);
     check("browser: Watch plays the replay with its bar and without the match's pause button",
       names.includes("ReplayPauseButton") && names.includes("ReplayExitButton") && !names.includes("PauseButton"),

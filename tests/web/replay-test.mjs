@@ -51,8 +51,19 @@ const desktopSim = (args) => spawnSync(options["desktop-sim"], args, { stdio: ["
 const webSim = (args) => spawnSync(process.execPath, ["--no-experimental-fetch", options["web-sim"], ...args],
   { stdio: ["ignore", "pipe", "pipe"] });
 
+// Taps a control once it stands still: the end cards slide in, and a tap aimed where a moving
+// button was lands on its neighbour (Replay beside Watch restarts the level).
 async function tapWidget(page, name) {
-  const at = await pollWidget(page, name, 10_000);
+  const start = Date.now();
+  let at = await pollWidget(page, name, 10_000);
+  while (at !== null && Date.now() - start < 10_000) {
+    await page.waitForTimeout(250);
+    const again = await pollWidget(page, name, 1_000);
+    if (again !== null && again[0] === at[0] && again[1] === at[1]) {
+      break;
+    }
+    at = again;
+  }
   if (at === null) {
     throw new Error(`${name} is not shown`);
   }
@@ -88,7 +99,7 @@ async function browserToDesktop(executablePath, url, work) {
 
     // Watch it in the page: the bar shows, the match's pause button does not, and it plays to its end.
     await tapWidget(page, "WinWatchButton");
-    const watching = await waitFor(page, "the replay to play", (r) => r.watching !== null && r.state === "Started", 60_000);
+    const watching = await waitFor(page, "the replay to play", (r) => r.watching !== null && r.state === "Started", 20_000);
     const names = watching.widgets.map((w) => w.name);
     check("browser: Watch plays the replay with its bar and without the match's pause button",
       names.includes("ReplayPauseButton") && names.includes("ReplayExitButton") && !names.includes("PauseButton"),

@@ -24,15 +24,20 @@ JSON
 
 rates=()
 peaks=()
+# The CPU time comes from the shell's own timer (milliseconds: a run takes some 50 ms, which GNU
+# time's hundredths would round by up to a fifth); the peak resident size from GNU time, in a
+# second run of the same match.
+TIMEFORMAT='%3U %3S'
 for run in $(seq "$runs"); do
   rm -rf "$work/data"
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$sim" run "$work/scenario.json" --data-dir "$work/data" \
-    >"$work/report.json"
-  read -r _ user system peak <"$work/time.txt"
+  cpu=$( { time "$sim" run "$work/scenario.json" --data-dir "$work/data" >"$work/report.json" 2>"$work/errors.txt"; } 2>&1 )
+  read -r user system <<<"$cpu"
+  rm -rf "$work/data"
+  /usr/bin/time -f '%M' -o "$work/time.txt" "$sim" run "$work/scenario.json" --data-dir "$work/data" >/dev/null
+  read -r peak <"$work/time.txt"
   game=$(grep -o '"gameSeconds":[0-9.]*' "$work/report.json" | head -1 | cut -d: -f2)
   end=$(grep -o '"endReason":"[A-Za-z]*"' "$work/report.json" | head -1 | cut -d'"' -f4)
-  # GNU time counts in hundredths: a run under 10 ms of CPU counts as 10 ms.
-  rate=$(awk -v g="$game" -v u="$user" -v s="$system" 'BEGIN { c = u + s; if (c < 0.01) c = 0.01; printf "%.0f", g / c }')
+  rate=$(awk -v g="$game" -v u="$user" -v s="$system" 'BEGIN { c = u + s; if (c < 0.001) c = 0.001; printf "%.0f", g / c }')
   echo "run $run: $end after $game game s, CPU $user + $system s, $rate game s per CPU s, peak $peak KB"
   rates+=("$rate")
   peaks+=("$peak")

@@ -29,7 +29,8 @@ std::size_t Engine::NextInstanceKind() {
 Engine::Engine(EngineConfig config)
     : _dataFolder(std::move(config.dataFolder)), _random(config.seed),
       _decorativeRandom(config.seed ^ DecorativeSeedMix), _screen(config.screen),
-      _platform(std::make_unique<Platform>()), _validateEachFrame(config.validateEachFrame) {
+      _platform(std::make_unique<Platform>()), _validateEachFrame(config.validateEachFrame),
+      _drawsNothing(config.drawsNothing) {
     _writer = std::make_unique<FileWriter>(config.writeFilesInBackground ? FileWriter::Mode::Background
                                                                          : FileWriter::Mode::AtOnce);
     _settings = _dataFolder.empty() ? std::make_unique<Settings>()

@@ -227,6 +227,10 @@ public:
     [[nodiscard]] Random& GetDecorativeRandom() {
         return _decorativeRandom;
     }
+    // Nobody sees this run's pictures (see EngineConfig::drawsNothing).
+    [[nodiscard]] bool DrawsNothing() const {
+        return _drawsNothing;
+    }
     [[nodiscard]] Settings& GetSettings() {
         return *_settings;
     }
@@ -370,6 +374,7 @@ private:
     bool _haveDying = false;
     bool _inFrame = false;
     bool _validateEachFrame = false;
+    bool _drawsNothing = false;
     std::vector<Component*> _startQueue;
     std::vector<Component*> _startScratch;
     std::vector<Component*> _pendingAwake;

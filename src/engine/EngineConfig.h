@@ -19,6 +19,10 @@ struct EngineConfig {
     // Files (settings, the profile, levels) are written by a thread of their own, so no frame
     // waits for the disk; otherwise each write is done inside the call that asks for it.
     bool writeFilesInBackground = false;
+    // A run whose pictures nobody sees (a headless match): what only changes how the scene looks
+    // (lines following their nodes, bobbing, upright labels, particles' motion and colour) skips its
+    // per-frame work. The match must play the same either way.
+    bool drawsNothing = false;
     Screen screen;
 #ifdef NDEBUG
     bool validateEachFrame = false;

@@ -117,10 +117,17 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    for (Particle& p : _particles) {
-        p.age += dt;
-        p.position = p.position + Vector3(p.velocity * dt);
-        p.color = Multiply(p.startColor, colorOverLifetime.Evaluate(p.NormalizedAge()));
+    // Where a particle is and its colour are only drawn; its age decides when the effect ends.
+    if (GetEngine().DrawsNothing()) {
+        for (Particle& p : _particles) {
+            p.age += dt;
+        }
+    } else {
+        for (Particle& p : _particles) {
+            p.age += dt;
+            p.position = p.position + Vector3(p.velocity * dt);
+            p.color = Multiply(p.startColor, colorOverLifetime.Evaluate(p.NormalizedAge()));
+        }
     }
     // Keeps the order of the survivors, so the draw order does not flicker.
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });

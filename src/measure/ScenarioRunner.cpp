@@ -228,6 +228,7 @@ ScenarioMatch::ScenarioMatch(Scenario scenario, const fs::path& dataFolder) : _s
     config.screen.width = _scenario.ScreenWidth;
     config.screen.height = _scenario.ScreenHeight;
     config.validateEachFrame = config.validateEachFrame && _scenario.ValidateEachFrame;
+    config.drawsNothing = true;
     if (_scenario.LevelRecord) {
         if (_scenario.LevelRecord->Id > Constants::LevelCount) {
             const LevelStorage storage{dataFolder, nullptr, nullptr};

@@ -1,5 +1,6 @@
 #include "presentation/EdgeController.h"
 
+#include "engine/Engine.h"
 #include "engine/LineRenderer.h"
 #include "engine/SceneObject.h"
 #include "match/LevelController.h"
@@ -44,7 +45,8 @@ void EdgeController::Draw() {
 }
 
 void EdgeController::Update() {
-    if (_initialized) {
+    // The ends are drawn anew for a view that may have moved; a run that draws nothing has no view.
+    if (_initialized && !GetEngine().DrawsNothing()) {
         Draw();
     }
 }

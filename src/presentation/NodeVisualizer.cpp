@@ -405,7 +405,8 @@ void NodeVisualizer::ApplyOverflowSettings(float speed, float lifetime, float ra
 // ----- every frame
 
 void NodeVisualizer::Update() {
-    if (_nodeController->Player() == nullptr) {
+    // The liquid's level, the owner's scale and the effects' colours are only seen.
+    if (_nodeController->Player() == nullptr || GetEngine().DrawsNothing()) {
         return;
     }
     const float dt = GetEngine().GetTime().DeltaTime();

@@ -1,5 +1,6 @@
 #include "presentation/UnitOwnerMark.h"
 
+#include "engine/Engine.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "match/PlayerController.h"
@@ -27,7 +28,7 @@ void UnitOwnerMark::Start() {
 }
 
 void UnitOwnerMark::LateUpdate() {
-    if (_palette == nullptr) {
+    if (_palette == nullptr || GetEngine().DrawsNothing()) {
         return;
     }
     const PlayerController* owner = _unit->Player();

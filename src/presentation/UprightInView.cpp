@@ -12,7 +12,9 @@ void UprightInView::OnEnable() {
 
 // After the frame's updates: the camera may have turned in this frame's (a phone turned mid-level).
 void UprightInView::LateUpdate() {
-    Turn();
+    if (!GetEngine().DrawsNothing()) {
+        Turn();
+    }
 }
 
 void UprightInView::Turn() {

@@ -19,7 +19,9 @@ void WaterAnimation::Start() {
 }
 
 void WaterAnimation::Update() {
-    if (_levelController == nullptr || _levelController->GetGameState() != GameState::Started) {
+    // Bobbing moves only the look of a node, which a run that draws nothing never shows.
+    if (_levelController == nullptr || _levelController->GetGameState() != GameState::Started ||
+        GetEngine().DrawsNothing()) {
         return;
     }
     const auto t = static_cast<float>(GetEngine().GetTime().GameTime());

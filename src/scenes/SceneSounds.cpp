@@ -24,7 +24,8 @@ struct PhraseNote {
     float gain = 1.0f;
 };
 
-// Notes that ring on into each other, in the music's key and timbre, scaled to the given peak.
+// Notes that ring on into each other, in the music's key and timbre, scaled to the given peak. The
+// samples are made when a sound device first plays the clip: a run without sound makes none.
 std::shared_ptr<const engine::AudioClip> Phrase(const char* name, const Envelope& envelope, float peak,
                                                 std::initializer_list<PhraseNote> notes) {
     const auto rate = static_cast<float>(SampleRate);
@@ -33,14 +34,18 @@ std::shared_ptr<const engine::AudioClip> Phrase(const char* name, const Envelope
         end = std::max(end, n.start + n.held + envelope.release);
     }
     // A few samples of silence at the end, so nothing wraps into the start.
-    std::vector<float> samples(static_cast<std::size_t>(end * rate) + 16, 0.0f);
-    for (const PhraseNote& n : notes) {
-        const Note note{NoteFrequency(n.midiNote), static_cast<int>(n.start * rate),
-                        static_cast<int>(n.held * rate), n.gain, 0.0f};
-        AddNote(samples, SampleRate, Bell(), envelope, note);
-    }
-    NormalisePeak(samples, peak);
-    return std::make_shared<const engine::AudioClip>(name, std::move(samples), SampleRate);
+    const std::size_t count = static_cast<std::size_t>(end * rate) + 16;
+    auto synthesise = [count, envelope, peak, phrase = std::vector<PhraseNote>(notes), rate] {
+        std::vector<float> samples(count, 0.0f);
+        for (const PhraseNote& n : phrase) {
+            const Note note{NoteFrequency(n.midiNote), static_cast<int>(n.start * rate),
+                            static_cast<int>(n.held * rate), n.gain, 0.0f};
+            AddNote(samples, SampleRate, Bell(), envelope, note);
+        }
+        NormalisePeak(samples, peak);
+        return samples;
+    };
+    return std::make_shared<const engine::AudioClip>(name, count, SampleRate, std::move(synthesise));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The short clips of a match, synthesised when the scene is built.
+// The short clips of a match, synthesised when a sound device first plays them.
 #pragma once
 
 #include "engine/AudioClip.h"

@@ -1,8 +1,9 @@
-// The game's pictures and music are made only when something draws or plays them: a headless
+// The game's pictures, music and sounds are made only when something draws or plays them: a headless
 // match makes none, and the colour a node reads under itself comes from the sky without painting it.
 #include "engine/Texture.h"
 #include "scenes/MusicLoop.h"
 #include "scenes/SceneArt.h"
+#include "scenes/SceneSounds.h"
 #include "scenes/SkyPicture.h"
 #include "support/TempFolder.h"
 #include "measure/Scenario.h"
@@ -15,7 +16,7 @@
 namespace tarvelle {
 namespace {
 
-TEST(DeferredArtTest, AHeadlessMatchPaintsNoPictureAndSynthesisesNoMusic) {
+TEST(DeferredArtTest, AHeadlessMatchPaintsNoPictureAndSynthesisesNoSound) {
     const std::size_t paintedBefore = engine::Texture::PaintedPixels();
     // A level with a background, nodes of every kind and units in flight, played to its end.
     const sim::Scenario scenario = sim::ParseScenarioText(
@@ -25,6 +26,10 @@ TEST(DeferredArtTest, AHeadlessMatchPaintsNoPictureAndSynthesisesNoMusic) {
     ASSERT_GT(report.at("gameSeconds").get<double>(), 10.0);
     EXPECT_EQ(engine::Texture::PaintedPixels(), paintedBefore);
     EXPECT_FALSE(MusicLoop::Shared()->HoldsSamples());
+    const SceneSounds& sounds = SceneSounds::Get();
+    for (const auto* clip : {&sounds.Victory, &sounds.Fail, &sounds.Conquer, &sounds.Lost, &sounds.Click}) {
+        EXPECT_FALSE((*clip)->HoldsSamples()) << (*clip)->Name();
+    }
     for (const auto& sky : SceneArt::Get().backgrounds) {
         EXPECT_FALSE(sky->GetTexture()->HoldsPixels()) << sky->Name();
     }

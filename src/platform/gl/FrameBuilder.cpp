@@ -47,8 +47,12 @@ std::uint8_t Byte(float channel) {
     return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
 }
 
-Color32 Bytes(const Color& c) {
+Color32 ColorBytes(const Color& c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+FrameBuilder::CornerUv Corner16(Vector2 uv) {
+    return {Unit16(uv.x), Unit16(uv.y)};
 }
 
 Color Multiply(Color a, Color b) {
@@ -170,17 +174,32 @@ FrameBuilder::Frame2D FrameBuilder::UprightFrame(const Frame2D& world) const {
             {0.0f, world.y.Magnitude() * pixelsPerUnit}};
 }
 
-const AtlasRegion& FrameBuilder::RegionOf(const engine::Sprite* sprite) {
+AtlasRegion FrameBuilder::RegionOf(const engine::Sprite* sprite) {
     if (sprite == nullptr) {
         return _atlas.White();
     }
+    if (sprite == _lastSprite) {
+        return _lastSpriteRegion;
+    }
+    // A texture keeps its place within a frame: the atlas only takes over places not drawn in it.
+    _lastSprite = sprite;
     if (sprite->SharedTexture()) {
-        return _atlas.RegionOf(sprite->SharedTexture());
+        _lastSpriteRegion = _atlas.RegionOf(sprite->SharedTexture());
+    } else if (const AtlasRegion* named = _atlas.FindNamed(sprite->Name())) {
+        _lastSpriteRegion = *named;
+    } else {
+        _lastSpriteRegion = _atlas.White();
     }
-    if (const AtlasRegion* named = _atlas.FindNamed(sprite->Name())) {
-        return *named;
+    return _lastSpriteRegion;
+}
+
+Color32 FrameBuilder::Bytes(const Color& color) {
+    if (!(color.r == _lastColor.r && color.g == _lastColor.g && color.b == _lastColor.b &&
+          color.a == _lastColor.a)) {
+        _lastColor = color;
+        _lastBytes = ColorBytes(color);
     }
-    return _atlas.White();
+    return _lastBytes;
 }
 
 bool FrameBuilder::OffScreen(const Vector2 (&p)[4]) const {
@@ -258,7 +277,7 @@ std::size_t FrameBuilder::BatchCount() const {
     return batches;
 }
 
-bool FrameBuilder::Point(Vector2 centre, float side, Vector2 lowerLeft, Vector2 lowerRight, Vector2 upperLeft,
+bool FrameBuilder::Point(Vector2 centre, float side, CornerUv lowerLeft, CornerUv lowerRight, CornerUv upperLeft,
                          Color32 color) {
     // A point is drawn whole or, when its centre leaves the screen, not at all.
     if (!(side > 0.0f && side <= _largestPoint && centre.x >= 0.0f && centre.y >= 0.0f &&
@@ -269,12 +288,12 @@ bool FrameBuilder::Point(Vector2 centre, float side, Vector2 lowerLeft, Vector2 
     point.x = centre.x;
     point.y = centre.y;
     point.size = side;
-    point.u = Unit16(lowerLeft.x);
-    point.v = Unit16(lowerLeft.y);
-    point.uRight = Unit16(lowerRight.x);
-    point.vRight = Unit16(lowerRight.y);
-    point.uUp = Unit16(upperLeft.x);
-    point.vUp = Unit16(upperLeft.y);
+    point.u = lowerLeft.u;
+    point.v = lowerLeft.v;
+    point.uRight = lowerRight.u;
+    point.vRight = lowerRight.v;
+    point.uUp = upperLeft.u;
+    point.vUp = upperLeft.v;
     point.color = color;
     if (_runs.empty() || _runs.back().kind != DrawRun::Kind::Points) {
         _runs.push_back({DrawRun::Kind::Points, static_cast<std::uint32_t>(_points.size() - 1), 0});
@@ -298,7 +317,7 @@ bool IsSquare(const Vector2 (&p)[4], float& side) {
 
 } // namespace
 
-bool FrameBuilder::SquareAsPoint(const Vector2 (&p)[4], const Vector2 (&uv)[4], Color32 color) {
+bool FrameBuilder::SquareAsPoint(const Vector2 (&p)[4], const CornerUv (&uv)[4], Color32 color) {
     float side = 0.0f;
     if (!IsSquare(p, side)) {
         return false;
@@ -349,6 +368,7 @@ void FrameBuilder::Build(engine::Engine& engine) {
     engine::Camera* camera = engine::Camera::Main(engine);
     _haveCamera = camera != nullptr;
     _clearColor = camera != nullptr ? camera->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
+    _lastSprite = nullptr;
     if (camera != nullptr) {
         const Vector2 o = camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f}).XY();
         _origin = o;
@@ -508,7 +528,7 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
         return;
     }
     const engine::Sprite& sprite = *renderer.sprite;
-    const AtlasRegion& region = RegionOf(&sprite);
+    const AtlasRegion region = RegionOf(&sprite);
     const Vector2 size = sprite.WorldSize();
     const Vector2 pivot = sprite.Pivot();
     const float left = -pivot.x * size.x;
@@ -538,7 +558,7 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
         // A round picture looks the same unturned: a square of it is one point.
         float side = 0.0f;
         if (sprite.IsRound() && IsSquare(p, side) &&
-            Point((p[0] + p[2]) * 0.5f, side, {u0, v0}, {u1, v0}, {u0, v1}, color)) {
+            Point((p[0] + p[2]) * 0.5f, side, Corner16({u0, v0}), Corner16({u1, v0}), Corner16({u0, v1}), color)) {
             return;
         }
         Quad(p, AtlasRegion{u0, v0, u1, v1}, color);
@@ -618,8 +638,8 @@ void FrameBuilder::DrawLine(const engine::LineRenderer& line) {
         const float u0 = region.u0 + (region.u1 - region.u0) * t0;
         const float u1 = region.u0 + (region.u1 - region.u0) * t1;
         const Vector2 uv[4] = {{u0, region.v0}, {u1, region.v0}, {u1, region.v1}, {u0, region.v1}};
-        const Color32 c0 = Bytes(Multiply(line.ColorAt(t0), tint));
-        const Color32 c1 = Bytes(Multiply(line.ColorAt(t1), tint));
+        const Color32 c0 = ColorBytes(Multiply(line.ColorAt(t0), tint));
+        const Color32 c1 = ColorBytes(Multiply(line.ColorAt(t1), tint));
         const Color32 colors[4] = {c0, c1, c1, c0};
         Quad(p, uv, colors);
     }
@@ -630,12 +650,12 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
     if (particles.empty()) {
         return;
     }
-    const AtlasRegion& region =
+    const AtlasRegion region =
         !system.sprite && _defaultParticle != nullptr ? *_defaultParticle : RegionOf(system.sprite.get());
     const bool local = system.simulationSpace == engine::ParticleSimulationSpace::Local;
     const Frame2D f = local ? FrameOf(system.Object()) : Frame2D{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
-    const Vector2 uv[4] = {
-        {region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1}, {region.u0, region.v1}};
+    const CornerUv uv[4] = {Corner16({region.u0, region.v0}), Corner16({region.u1, region.v0}),
+                            Corner16({region.u1, region.v1}), Corner16({region.u0, region.v1})};
     for (const engine::Particle& particle : particles) {
         const Vector2 centre = ToScreen(f(particle.position.XY()));
         const Vector2 hx = _axisX * (particle.size * 0.5f);
@@ -669,7 +689,7 @@ void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
     const float screenPerPixel = f.x.Magnitude() * unit;
     const std::uint8_t smoothing = TextSmoothing(screenPerPixel * style.pixelSize / Font::RasterSize);
     const Color32 color = Bytes(mesh.color);
-    TextLayout::Layout(_font, mesh.text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
+    TextLayout::Layout(_font, mesh.text, style, block, [&](const Glyph& glyph, Vector2 pen, float scale) {
         auto corner = [&](float gx, float gy) {
             const Vector2 layout{pen.x + gx * scale + offset.x, pen.y + gy * scale + offset.y};
             return f(layout * unit);
@@ -696,7 +716,7 @@ void FrameBuilder::DrawScreenText(std::string_view text, const engine::Rect& rec
     const Vector2 topLeft{rect.x + (rect.width - block.x) * anchor.x,
                           rect.y + rect.height - (rect.height - block.y) * (1.0f - anchor.y)};
     const std::uint8_t smoothing = TextSmoothing(pixelSize / Font::RasterSize);
-    TextLayout::Layout(_font, text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
+    TextLayout::Layout(_font, text, style, block, [&](const Glyph& glyph, Vector2 pen, float scale) {
         const float x0 = topLeft.x + pen.x + glyph.left * scale;
         const float x1 = topLeft.x + pen.x + glyph.right * scale;
         const float y0 = topLeft.y + pen.y + glyph.bottom * scale;

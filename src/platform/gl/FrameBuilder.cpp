@@ -782,13 +782,16 @@ void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
 
 void FrameBuilder::DrawLabels(engine::Engine& engine) {
     const engine::Screen& screen = engine.GetScreen();
-    engine.ForEachEnabled<engine::ImmediateGui>([&](engine::ImmediateGui& gui) {
-        for (const engine::GuiLabel& label : gui.Labels()) {
+    for (const engine::ImmediateGui* gui : engine::ImmediateGui::Enabled(engine)) {
+        if (gui->IsDestroyed()) {
+            continue;
+        }
+        for (const engine::GuiLabel& label : gui->Labels()) {
             const engine::Rect r = engine::ImmediateGui::ToScreenRect(label.rect, screen);
             DrawScreenText(label.text, r, static_cast<float>(label.fontSize), 1.0f, {0.0f, 1.0f},
                            Bytes(label.color));
         }
-    });
+    }
 }
 
 } // namespace tarvelle::platform

@@ -114,29 +114,37 @@ private:
 
 // The object's local origin and unit axes in the world, up its parents in one walk: the same
 // arithmetic as SceneObject::TransformPoint for each of the three points, with one sine and
-// cosine per level instead of three.
-Frame2D FrameOf(const engine::SceneObject& object) {
+// cosine per level instead of three. With z, the world z of the object's position as
+// SceneObject::Position gives it (z takes no part in turns: only the scales and places up the
+// parents); without frame, z alone.
+void PlaceOf(const engine::SceneObject& object, Frame2D* frame, float& z) {
     Vector2 points[3] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    z = object.LocalPosition().z;
     for (const engine::SceneObject* o = &object; o != nullptr; o = o->Parent()) {
         const engine::Vector3 scale = o->LocalScale();
         const engine::Vector3 position = o->LocalPosition();
+        if (o != &object) {
+            z = z * scale.z + position.z;
+        }
+        if (frame == nullptr) {
+            continue;
+        }
         const Turn turn(o->LocalRotation());
         for (Vector2& p : points) {
             const Vector2 rotated = turn({p.x * scale.x, p.y * scale.y});
             p = {rotated.x + position.x, rotated.y + position.y};
         }
     }
-    return {points[0], points[1] - points[0], points[2] - points[0]};
+    if (frame != nullptr) {
+        *frame = {points[0], points[1] - points[0], points[2] - points[0]};
+    }
 }
 
-// The world z of an object's position, as SceneObject::Position gives it: z takes no part in
-// turns, so it needs no more than the scales and places up the parents.
-float WorldZ(const engine::SceneObject& object) {
-    float z = object.LocalPosition().z;
-    for (const engine::SceneObject* o = object.Parent(); o != nullptr; o = o->Parent()) {
-        z = z * o->LocalScale().z + o->LocalPosition().z;
-    }
-    return z;
+Frame2D FrameOf(const engine::SceneObject& object) {
+    Frame2D frame;
+    float z = 0.0f;
+    PlaceOf(object, &frame, z);
+    return frame;
 }
 
 // Sorting order then farther first as one unsigned key: ascending keys are the draw order.
@@ -159,6 +167,7 @@ FrameBuilder::FrameBuilder(TextureAtlas& atlas, const Font& font) : _atlas(atlas
     _points.reserve(4096);
     _runs.reserve(64);
     _items.reserve(1024);
+    _frames.reserve(1024);
     _masks.reserve(64);
     _canvases.reserve(16);
 }
@@ -376,18 +385,19 @@ void FrameBuilder::Build(engine::Engine& engine) {
         _axisY = camera->WorldToScreenPoint({0.0f, 1.0f, 0.0f}).XY() - o;
         CollectWorld(engine);
         for (const Item& item : _items) {
-            switch (item.kind) {
+            const Frame2D& frame = _frames[item.frame];
+            switch (item.renderer->Kind()) {
             case engine::RendererKind::Sprite:
-                DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.renderer));
+                DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.renderer), frame);
                 break;
             case engine::RendererKind::Line:
                 DrawLine(static_cast<const engine::LineRenderer&>(*item.renderer));
                 break;
             case engine::RendererKind::Particles:
-                DrawParticles(static_cast<const engine::ParticleSystem&>(*item.renderer));
+                DrawParticles(static_cast<const engine::ParticleSystem&>(*item.renderer), frame);
                 break;
             case engine::RendererKind::Text:
-                DrawTextMesh(static_cast<const engine::TextMesh&>(*item.renderer));
+                DrawTextMesh(static_cast<const engine::TextMesh&>(*item.renderer), frame);
                 break;
             case engine::RendererKind::Mask:
                 break; // never collected as items
@@ -434,8 +444,26 @@ void FrameBuilder::AddMask(const engine::SpriteMask& mask) {
     _masks.push_back(m);
 }
 
+bool FrameBuilder::NeedsFrame(const engine::Renderer& renderer) {
+    switch (renderer.Kind()) {
+    case engine::RendererKind::Sprite:
+        return static_cast<bool>(static_cast<const engine::SpriteRenderer&>(renderer).sprite);
+    case engine::RendererKind::Particles: {
+        const auto& system = static_cast<const engine::ParticleSystem&>(renderer);
+        return system.simulationSpace == engine::ParticleSimulationSpace::Local && !system.Particles().empty();
+    }
+    case engine::RendererKind::Text:
+        return !static_cast<const engine::TextMesh&>(renderer).text.empty();
+    case engine::RendererKind::Line:
+    case engine::RendererKind::Mask:
+        break;
+    }
+    return false;
+}
+
 void FrameBuilder::CollectWorld(engine::Engine& engine) {
     _items.clear();
+    _frames.clear();
     _masks.clear();
     engine.ForEachEnabledRenderer(engine::RendererKind::Mask, [&](engine::Renderer& mask, std::size_t) {
         AddMask(static_cast<const engine::SpriteMask&>(mask));
@@ -443,10 +471,15 @@ void FrameBuilder::CollectWorld(engine::Engine& engine) {
     for (const engine::RendererKind kind : {engine::RendererKind::Sprite, engine::RendererKind::Line,
                                             engine::RendererKind::Particles, engine::RendererKind::Text}) {
         engine.ForEachEnabledRenderer(kind, [&](engine::Renderer& renderer, std::size_t creation) {
+            // The walk up the parents that places the renderer in the draw order also gives the
+            // frame it draws in, when it draws in one.
             Item item;
-            item.key = DrawKey(renderer.sortingOrder, WorldZ(renderer.Object()));
+            item.frame = static_cast<std::uint32_t>(_frames.size());
+            Frame2D& frame = _frames.emplace_back();
+            float z = 0.0f;
+            PlaceOf(renderer.Object(), NeedsFrame(renderer) ? &frame : nullptr, z);
+            item.key = DrawKey(renderer.sortingOrder, z);
             item.sequence = static_cast<std::uint32_t>(creation);
-            item.kind = kind;
             item.renderer = &renderer;
             _items.push_back(item);
         });
@@ -523,7 +556,7 @@ std::size_t ClipAgainst(const std::array<FrameBuilder::ClipCorner, N>& in, std::
 
 } // namespace
 
-void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
+void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer, const Frame2D& f) {
     if (!renderer.sprite) {
         return;
     }
@@ -540,7 +573,6 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
     const float v0 = renderer.flipY ? region.v1 : region.v0;
     const float v1 = renderer.flipY ? region.v0 : region.v1;
     const Color32 color = Bytes(renderer.color);
-    const Frame2D f = FrameOf(renderer.Object());
     if (renderer.upright) {
         const Frame2D g = UprightFrame(f);
         const Vector2 p[4] = {g({left, bottom}), g({right, bottom}), g({right, top}), g({left, top})};
@@ -645,7 +677,7 @@ void FrameBuilder::DrawLine(const engine::LineRenderer& line) {
     }
 }
 
-void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
+void FrameBuilder::DrawParticles(const engine::ParticleSystem& system, const Frame2D& frame) {
     const auto particles = system.Particles();
     if (particles.empty()) {
         return;
@@ -653,7 +685,7 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
     const AtlasRegion region =
         !system.sprite && _defaultParticle != nullptr ? *_defaultParticle : RegionOf(system.sprite.get());
     const bool local = system.simulationSpace == engine::ParticleSimulationSpace::Local;
-    const Frame2D f = local ? FrameOf(system.Object()) : Frame2D{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    const Frame2D f = local ? frame : Frame2D{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
     const CornerUv uv[4] = {Corner16({region.u0, region.v0}), Corner16({region.u1, region.v0}),
                             Corner16({region.u1, region.v1}), Corner16({region.u0, region.v1})};
     for (const engine::Particle& particle : particles) {
@@ -671,7 +703,7 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
     }
 }
 
-void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
+void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh, const Frame2D& frame) {
     if (mesh.text.empty()) {
         return;
     }
@@ -683,7 +715,7 @@ void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
     const Vector2 anchor = engine::TextAnchorPoint(mesh.anchor);
     const Vector2 offset{-anchor.x * block.x, block.y * (1.0f - anchor.y)};
     // Text reads upright on the screen whatever turns its object or the camera.
-    const Frame2D f = UprightFrame(FrameOf(mesh.Object()));
+    const Frame2D f = UprightFrame(frame);
     const float unit = mesh.characterSize;
     // Screen pixels per layout pixel, for the sharpness of the edges.
     const float screenPerPixel = f.x.Magnitude() * unit;

@@ -137,7 +137,7 @@ private:
     struct Item {
         std::uint64_t key = 0;      // sorting order, then farther first, as one unsigned number
         std::uint32_t sequence = 0; // creation order, for ties
-        engine::RendererKind kind = engine::RendererKind::Sprite;
+        std::uint32_t frame = 0;    // the renderer's frame in the world, in _frames
         engine::Renderer* renderer = nullptr;
     };
     // World point → (s, t) over a mask's image, 0 to 1 inside it.
@@ -157,10 +157,12 @@ private:
     void CollectWorld(engine::Engine& engine);
     void SortItems();
     void AddMask(const engine::SpriteMask& mask);
-    void DrawSprite(const engine::SpriteRenderer& sprite);
+    // Whether drawing the renderer takes its frame in the world.
+    [[nodiscard]] static bool NeedsFrame(const engine::Renderer& renderer);
+    void DrawSprite(const engine::SpriteRenderer& sprite, const Frame2D& frame);
     void DrawLine(const engine::LineRenderer& line);
-    void DrawParticles(const engine::ParticleSystem& system);
-    void DrawTextMesh(const engine::TextMesh& text);
+    void DrawParticles(const engine::ParticleSystem& system, const Frame2D& frame);
+    void DrawTextMesh(const engine::TextMesh& text, const Frame2D& frame);
     void DrawCanvas(const engine::Canvas& canvas);
     void DrawLabels(engine::Engine& engine);
     void DrawScreenText(std::string_view text, const engine::Rect& rect, float pixelSize, float lineSpacing,
@@ -203,6 +205,7 @@ private:
     std::vector<DrawRun> _runs;
     float _largestPoint = 0.0f;
     std::vector<Item> _items;
+    std::vector<Frame2D> _frames;
     std::vector<Item> _sortScratch;
     std::vector<Mask> _masks;
     std::vector<engine::Canvas*> _canvases;

@@ -1,8 +1,25 @@
 #include "engine/ImmediateGui.h"
 
 #include "engine/Engine.h"
+#include "engine/InstanceRegistry.h"
 
 namespace tarvelle::engine {
+
+void ImmediateGui::OnEnable() {
+    InstanceRegistry<ImmediateGui>::Add(*this, GetEngine());
+}
+
+void ImmediateGui::OnDisable() {
+    InstanceRegistry<ImmediateGui>::Remove(*this, GetEngine());
+}
+
+void ImmediateGui::OnDestroy() {
+    InstanceRegistry<ImmediateGui>::Remove(*this, GetEngine());
+}
+
+const std::vector<ImmediateGui*>& ImmediateGui::Enabled(Engine& engine) {
+    return engine.Instances<ImmediateGui>();
+}
 
 void ImmediateGui::Label(const Rect& topLeftRect, std::string_view text) {
     const int frame = GetEngine().GetTime().FrameCount();

@@ -33,6 +33,13 @@ public:
     [[nodiscard]] std::span<const GuiLabel> Labels() const;
     // A top-left rectangle in screen pixels from the lower left corner, y up.
     [[nodiscard]] static Rect ToScreenRect(const Rect& topLeftRect, const Screen& screen);
+    // The enabled ones of an engine, in the order they were enabled: the renderer draws their
+    // labels without walking every component of the scene.
+    [[nodiscard]] static const std::vector<ImmediateGui*>& Enabled(Engine& engine);
+
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
 
 private:
     std::vector<GuiLabel> _labels; // slots are reused frame after frame

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <stb_truetype.h>
 #include <stdexcept>
 
@@ -61,6 +63,8 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& file) {
         font->Rasterise(c);
     }
     font->_fallback = font->_latinIndex[U'?'] - 1;
+    const std::size_t glyphs = font->_glyphs.size();
+    font->_kerning.assign(glyphs * glyphs, std::numeric_limits<float>::quiet_NaN());
     return font;
 }
 
@@ -121,6 +125,23 @@ const Glyph& Font::GlyphFor(char32_t codepoint) const {
 }
 
 float Font::Kerning(const Glyph& left, const Glyph& right) const {
+    // Glyphs are the font's own (GlyphFor gives them); the font's table answers any other.
+    const std::size_t count = _glyphs.size();
+    const Glyph* first = _glyphs.data();
+    const std::less<const Glyph*> before;
+    const auto own = [&](const Glyph& glyph) { return !before(&glyph, first) && before(&glyph, first + count); };
+    if (_kerning.size() != count * count || !own(left) || !own(right)) {
+        return LookUpKerning(left, right);
+    }
+    const auto place = [&](const Glyph& glyph) { return static_cast<std::size_t>(&glyph - first); };
+    float& known = _kerning[place(left) * count + place(right)];
+    if (std::isnan(known)) {
+        known = LookUpKerning(left, right);
+    }
+    return known;
+}
+
+float Font::LookUpKerning(const Glyph& left, const Glyph& right) const {
     return static_cast<float>(
                stbtt_GetGlyphKernAdvance(&_info->font, left.fontGlyphIndex, right.fontGlyphIndex)) *
            _scale;

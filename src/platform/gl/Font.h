@@ -47,7 +47,8 @@ public:
 
     // The glyph for a code point; the glyph of '?' for one the font does not cover.
     [[nodiscard]] const Glyph& GlyphFor(char32_t codepoint) const;
-    // Extra advance between two glyphs, in raster pixels (usually negative or zero).
+    // Extra advance between two glyphs, in raster pixels (usually negative or zero). Each pair of
+    // the font's glyphs is looked up in the font's tables once and remembered.
     [[nodiscard]] float Kerning(const Glyph& left, const Glyph& right) const;
     [[nodiscard]] float Ascent() const { return _ascent; }
     [[nodiscard]] float Descent() const { return _descent; } // negative: below the baseline
@@ -66,12 +67,15 @@ public:
 
 private:
     void Rasterise(char32_t codepoint);
+    [[nodiscard]] float LookUpKerning(const Glyph& left, const Glyph& right) const;
 
     struct Info;
     std::unique_ptr<Info> _info;
     std::string _name;
     std::vector<Glyph> _glyphs;
     std::array<int, 256> _latinIndex{}; // glyph index + 1 for code points below 256; 0 for none
+    // Kerning by left glyph × glyph count + right glyph, filled as pairs are met (NaN: not yet).
+    mutable std::vector<float> _kerning;
     float _scale = 1.0f;
     float _ascent = 0.0f;
     float _descent = 0.0f;

@@ -47,8 +47,12 @@ std::uint8_t Byte(float channel) {
     return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) + 0.5));
 }
 
-Color32 Bytes(const Color& c) {
+Color32 ColorBytes(const Color& c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
+FrameBuilder::CornerUv Corner16(Vector2 uv) {
+    return {Unit16(uv.x), Unit16(uv.y)};
 }
 
 Color Multiply(Color a, Color b) {
@@ -110,29 +114,37 @@ private:
 
 // The object's local origin and unit axes in the world, up its parents in one walk: the same
 // arithmetic as SceneObject::TransformPoint for each of the three points, with one sine and
-// cosine per level instead of three.
-Frame2D FrameOf(const engine::SceneObject& object) {
+// cosine per level instead of three. With z, the world z of the object's position as
+// SceneObject::Position gives it (z takes no part in turns: only the scales and places up the
+// parents); without frame, z alone.
+void PlaceOf(const engine::SceneObject& object, Frame2D* frame, float& z) {
     Vector2 points[3] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    z = object.LocalPosition().z;
     for (const engine::SceneObject* o = &object; o != nullptr; o = o->Parent()) {
         const engine::Vector3 scale = o->LocalScale();
         const engine::Vector3 position = o->LocalPosition();
+        if (o != &object) {
+            z = z * scale.z + position.z;
+        }
+        if (frame == nullptr) {
+            continue;
+        }
         const Turn turn(o->LocalRotation());
         for (Vector2& p : points) {
             const Vector2 rotated = turn({p.x * scale.x, p.y * scale.y});
             p = {rotated.x + position.x, rotated.y + position.y};
         }
     }
-    return {points[0], points[1] - points[0], points[2] - points[0]};
+    if (frame != nullptr) {
+        *frame = {points[0], points[1] - points[0], points[2] - points[0]};
+    }
 }
 
-// The world z of an object's position, as SceneObject::Position gives it: z takes no part in
-// turns, so it needs no more than the scales and places up the parents.
-float WorldZ(const engine::SceneObject& object) {
-    float z = object.LocalPosition().z;
-    for (const engine::SceneObject* o = object.Parent(); o != nullptr; o = o->Parent()) {
-        z = z * o->LocalScale().z + o->LocalPosition().z;
-    }
-    return z;
+Frame2D FrameOf(const engine::SceneObject& object) {
+    Frame2D frame;
+    float z = 0.0f;
+    PlaceOf(object, &frame, z);
+    return frame;
 }
 
 // Sorting order then farther first as one unsigned key: ascending keys are the draw order.
@@ -155,6 +167,7 @@ FrameBuilder::FrameBuilder(TextureAtlas& atlas, const Font& font) : _atlas(atlas
     _points.reserve(4096);
     _runs.reserve(64);
     _items.reserve(1024);
+    _frames.reserve(1024);
     _masks.reserve(64);
     _canvases.reserve(16);
 }
@@ -170,17 +183,32 @@ FrameBuilder::Frame2D FrameBuilder::UprightFrame(const Frame2D& world) const {
             {0.0f, world.y.Magnitude() * pixelsPerUnit}};
 }
 
-const AtlasRegion& FrameBuilder::RegionOf(const engine::Sprite* sprite) {
+AtlasRegion FrameBuilder::RegionOf(const engine::Sprite* sprite) {
     if (sprite == nullptr) {
         return _atlas.White();
     }
+    if (sprite == _lastSprite) {
+        return _lastSpriteRegion;
+    }
+    // A texture keeps its place within a frame: the atlas only takes over places not drawn in it.
+    _lastSprite = sprite;
     if (sprite->SharedTexture()) {
-        return _atlas.RegionOf(sprite->SharedTexture());
+        _lastSpriteRegion = _atlas.RegionOf(sprite->SharedTexture());
+    } else if (const AtlasRegion* named = _atlas.FindNamed(sprite->Name())) {
+        _lastSpriteRegion = *named;
+    } else {
+        _lastSpriteRegion = _atlas.White();
     }
-    if (const AtlasRegion* named = _atlas.FindNamed(sprite->Name())) {
-        return *named;
+    return _lastSpriteRegion;
+}
+
+Color32 FrameBuilder::Bytes(const Color& color) {
+    if (!(color.r == _lastColor.r && color.g == _lastColor.g && color.b == _lastColor.b &&
+          color.a == _lastColor.a)) {
+        _lastColor = color;
+        _lastBytes = ColorBytes(color);
     }
-    return _atlas.White();
+    return _lastBytes;
 }
 
 bool FrameBuilder::OffScreen(const Vector2 (&p)[4]) const {
@@ -258,7 +286,7 @@ std::size_t FrameBuilder::BatchCount() const {
     return batches;
 }
 
-bool FrameBuilder::Point(Vector2 centre, float side, Vector2 lowerLeft, Vector2 lowerRight, Vector2 upperLeft,
+bool FrameBuilder::Point(Vector2 centre, float side, CornerUv lowerLeft, CornerUv lowerRight, CornerUv upperLeft,
                          Color32 color) {
     // A point is drawn whole or, when its centre leaves the screen, not at all.
     if (!(side > 0.0f && side <= _largestPoint && centre.x >= 0.0f && centre.y >= 0.0f &&
@@ -269,12 +297,12 @@ bool FrameBuilder::Point(Vector2 centre, float side, Vector2 lowerLeft, Vector2 
     point.x = centre.x;
     point.y = centre.y;
     point.size = side;
-    point.u = Unit16(lowerLeft.x);
-    point.v = Unit16(lowerLeft.y);
-    point.uRight = Unit16(lowerRight.x);
-    point.vRight = Unit16(lowerRight.y);
-    point.uUp = Unit16(upperLeft.x);
-    point.vUp = Unit16(upperLeft.y);
+    point.u = lowerLeft.u;
+    point.v = lowerLeft.v;
+    point.uRight = lowerRight.u;
+    point.vRight = lowerRight.v;
+    point.uUp = upperLeft.u;
+    point.vUp = upperLeft.v;
     point.color = color;
     if (_runs.empty() || _runs.back().kind != DrawRun::Kind::Points) {
         _runs.push_back({DrawRun::Kind::Points, static_cast<std::uint32_t>(_points.size() - 1), 0});
@@ -298,7 +326,7 @@ bool IsSquare(const Vector2 (&p)[4], float& side) {
 
 } // namespace
 
-bool FrameBuilder::SquareAsPoint(const Vector2 (&p)[4], const Vector2 (&uv)[4], Color32 color) {
+bool FrameBuilder::SquareAsPoint(const Vector2 (&p)[4], const CornerUv (&uv)[4], Color32 color) {
     float side = 0.0f;
     if (!IsSquare(p, side)) {
         return false;
@@ -349,6 +377,7 @@ void FrameBuilder::Build(engine::Engine& engine) {
     engine::Camera* camera = engine::Camera::Main(engine);
     _haveCamera = camera != nullptr;
     _clearColor = camera != nullptr ? camera->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
+    _lastSprite = nullptr;
     if (camera != nullptr) {
         const Vector2 o = camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f}).XY();
         _origin = o;
@@ -356,18 +385,19 @@ void FrameBuilder::Build(engine::Engine& engine) {
         _axisY = camera->WorldToScreenPoint({0.0f, 1.0f, 0.0f}).XY() - o;
         CollectWorld(engine);
         for (const Item& item : _items) {
-            switch (item.kind) {
+            const Frame2D& frame = _frames[item.frame];
+            switch (item.renderer->Kind()) {
             case engine::RendererKind::Sprite:
-                DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.renderer));
+                DrawSprite(static_cast<const engine::SpriteRenderer&>(*item.renderer), frame);
                 break;
             case engine::RendererKind::Line:
                 DrawLine(static_cast<const engine::LineRenderer&>(*item.renderer));
                 break;
             case engine::RendererKind::Particles:
-                DrawParticles(static_cast<const engine::ParticleSystem&>(*item.renderer));
+                DrawParticles(static_cast<const engine::ParticleSystem&>(*item.renderer), frame);
                 break;
             case engine::RendererKind::Text:
-                DrawTextMesh(static_cast<const engine::TextMesh&>(*item.renderer));
+                DrawTextMesh(static_cast<const engine::TextMesh&>(*item.renderer), frame);
                 break;
             case engine::RendererKind::Mask:
                 break; // never collected as items
@@ -414,8 +444,26 @@ void FrameBuilder::AddMask(const engine::SpriteMask& mask) {
     _masks.push_back(m);
 }
 
+bool FrameBuilder::NeedsFrame(const engine::Renderer& renderer) {
+    switch (renderer.Kind()) {
+    case engine::RendererKind::Sprite:
+        return static_cast<bool>(static_cast<const engine::SpriteRenderer&>(renderer).sprite);
+    case engine::RendererKind::Particles: {
+        const auto& system = static_cast<const engine::ParticleSystem&>(renderer);
+        return system.simulationSpace == engine::ParticleSimulationSpace::Local && !system.Particles().empty();
+    }
+    case engine::RendererKind::Text:
+        return !static_cast<const engine::TextMesh&>(renderer).text.empty();
+    case engine::RendererKind::Line:
+    case engine::RendererKind::Mask:
+        break;
+    }
+    return false;
+}
+
 void FrameBuilder::CollectWorld(engine::Engine& engine) {
     _items.clear();
+    _frames.clear();
     _masks.clear();
     engine.ForEachEnabledRenderer(engine::RendererKind::Mask, [&](engine::Renderer& mask, std::size_t) {
         AddMask(static_cast<const engine::SpriteMask&>(mask));
@@ -423,10 +471,15 @@ void FrameBuilder::CollectWorld(engine::Engine& engine) {
     for (const engine::RendererKind kind : {engine::RendererKind::Sprite, engine::RendererKind::Line,
                                             engine::RendererKind::Particles, engine::RendererKind::Text}) {
         engine.ForEachEnabledRenderer(kind, [&](engine::Renderer& renderer, std::size_t creation) {
+            // The walk up the parents that places the renderer in the draw order also gives the
+            // frame it draws in, when it draws in one.
             Item item;
-            item.key = DrawKey(renderer.sortingOrder, WorldZ(renderer.Object()));
+            item.frame = static_cast<std::uint32_t>(_frames.size());
+            Frame2D& frame = _frames.emplace_back();
+            float z = 0.0f;
+            PlaceOf(renderer.Object(), NeedsFrame(renderer) ? &frame : nullptr, z);
+            item.key = DrawKey(renderer.sortingOrder, z);
             item.sequence = static_cast<std::uint32_t>(creation);
-            item.kind = kind;
             item.renderer = &renderer;
             _items.push_back(item);
         });
@@ -503,12 +556,12 @@ std::size_t ClipAgainst(const std::array<FrameBuilder::ClipCorner, N>& in, std::
 
 } // namespace
 
-void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
+void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer, const Frame2D& f) {
     if (!renderer.sprite) {
         return;
     }
     const engine::Sprite& sprite = *renderer.sprite;
-    const AtlasRegion& region = RegionOf(&sprite);
+    const AtlasRegion region = RegionOf(&sprite);
     const Vector2 size = sprite.WorldSize();
     const Vector2 pivot = sprite.Pivot();
     const float left = -pivot.x * size.x;
@@ -520,7 +573,6 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
     const float v0 = renderer.flipY ? region.v1 : region.v0;
     const float v1 = renderer.flipY ? region.v0 : region.v1;
     const Color32 color = Bytes(renderer.color);
-    const Frame2D f = FrameOf(renderer.Object());
     if (renderer.upright) {
         const Frame2D g = UprightFrame(f);
         const Vector2 p[4] = {g({left, bottom}), g({right, bottom}), g({right, top}), g({left, top})};
@@ -538,7 +590,7 @@ void FrameBuilder::DrawSprite(const engine::SpriteRenderer& renderer) {
         // A round picture looks the same unturned: a square of it is one point.
         float side = 0.0f;
         if (sprite.IsRound() && IsSquare(p, side) &&
-            Point((p[0] + p[2]) * 0.5f, side, {u0, v0}, {u1, v0}, {u0, v1}, color)) {
+            Point((p[0] + p[2]) * 0.5f, side, Corner16({u0, v0}), Corner16({u1, v0}), Corner16({u0, v1}), color)) {
             return;
         }
         Quad(p, AtlasRegion{u0, v0, u1, v1}, color);
@@ -618,24 +670,24 @@ void FrameBuilder::DrawLine(const engine::LineRenderer& line) {
         const float u0 = region.u0 + (region.u1 - region.u0) * t0;
         const float u1 = region.u0 + (region.u1 - region.u0) * t1;
         const Vector2 uv[4] = {{u0, region.v0}, {u1, region.v0}, {u1, region.v1}, {u0, region.v1}};
-        const Color32 c0 = Bytes(Multiply(line.ColorAt(t0), tint));
-        const Color32 c1 = Bytes(Multiply(line.ColorAt(t1), tint));
+        const Color32 c0 = ColorBytes(Multiply(line.ColorAt(t0), tint));
+        const Color32 c1 = ColorBytes(Multiply(line.ColorAt(t1), tint));
         const Color32 colors[4] = {c0, c1, c1, c0};
         Quad(p, uv, colors);
     }
 }
 
-void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
+void FrameBuilder::DrawParticles(const engine::ParticleSystem& system, const Frame2D& frame) {
     const auto particles = system.Particles();
     if (particles.empty()) {
         return;
     }
-    const AtlasRegion& region =
+    const AtlasRegion region =
         !system.sprite && _defaultParticle != nullptr ? *_defaultParticle : RegionOf(system.sprite.get());
     const bool local = system.simulationSpace == engine::ParticleSimulationSpace::Local;
-    const Frame2D f = local ? FrameOf(system.Object()) : Frame2D{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
-    const Vector2 uv[4] = {
-        {region.u0, region.v0}, {region.u1, region.v0}, {region.u1, region.v1}, {region.u0, region.v1}};
+    const Frame2D f = local ? frame : Frame2D{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+    const CornerUv uv[4] = {Corner16({region.u0, region.v0}), Corner16({region.u1, region.v0}),
+                            Corner16({region.u1, region.v1}), Corner16({region.u0, region.v1})};
     for (const engine::Particle& particle : particles) {
         const Vector2 centre = ToScreen(f(particle.position.XY()));
         const Vector2 hx = _axisX * (particle.size * 0.5f);
@@ -651,7 +703,7 @@ void FrameBuilder::DrawParticles(const engine::ParticleSystem& system) {
     }
 }
 
-void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
+void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh, const Frame2D& frame) {
     if (mesh.text.empty()) {
         return;
     }
@@ -663,13 +715,13 @@ void FrameBuilder::DrawTextMesh(const engine::TextMesh& mesh) {
     const Vector2 anchor = engine::TextAnchorPoint(mesh.anchor);
     const Vector2 offset{-anchor.x * block.x, block.y * (1.0f - anchor.y)};
     // Text reads upright on the screen whatever turns its object or the camera.
-    const Frame2D f = UprightFrame(FrameOf(mesh.Object()));
+    const Frame2D f = UprightFrame(frame);
     const float unit = mesh.characterSize;
     // Screen pixels per layout pixel, for the sharpness of the edges.
     const float screenPerPixel = f.x.Magnitude() * unit;
     const std::uint8_t smoothing = TextSmoothing(screenPerPixel * style.pixelSize / Font::RasterSize);
     const Color32 color = Bytes(mesh.color);
-    TextLayout::Layout(_font, mesh.text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
+    TextLayout::Layout(_font, mesh.text, style, block, [&](const Glyph& glyph, Vector2 pen, float scale) {
         auto corner = [&](float gx, float gy) {
             const Vector2 layout{pen.x + gx * scale + offset.x, pen.y + gy * scale + offset.y};
             return f(layout * unit);
@@ -696,7 +748,7 @@ void FrameBuilder::DrawScreenText(std::string_view text, const engine::Rect& rec
     const Vector2 topLeft{rect.x + (rect.width - block.x) * anchor.x,
                           rect.y + rect.height - (rect.height - block.y) * (1.0f - anchor.y)};
     const std::uint8_t smoothing = TextSmoothing(pixelSize / Font::RasterSize);
-    TextLayout::Layout(_font, text, style, [&](const Glyph& glyph, Vector2 pen, float scale) {
+    TextLayout::Layout(_font, text, style, block, [&](const Glyph& glyph, Vector2 pen, float scale) {
         const float x0 = topLeft.x + pen.x + glyph.left * scale;
         const float x1 = topLeft.x + pen.x + glyph.right * scale;
         const float y0 = topLeft.y + pen.y + glyph.bottom * scale;
@@ -762,13 +814,16 @@ void FrameBuilder::DrawCanvas(const engine::Canvas& canvas) {
 
 void FrameBuilder::DrawLabels(engine::Engine& engine) {
     const engine::Screen& screen = engine.GetScreen();
-    engine.ForEachEnabled<engine::ImmediateGui>([&](engine::ImmediateGui& gui) {
-        for (const engine::GuiLabel& label : gui.Labels()) {
+    for (const engine::ImmediateGui* gui : engine::ImmediateGui::Enabled(engine)) {
+        if (gui->IsDestroyed()) {
+            continue;
+        }
+        for (const engine::GuiLabel& label : gui->Labels()) {
             const engine::Rect r = engine::ImmediateGui::ToScreenRect(label.rect, screen);
             DrawScreenText(label.text, r, static_cast<float>(label.fontSize), 1.0f, {0.0f, 1.0f},
                            Bytes(label.color));
         }
-    });
+    }
 }
 
 } // namespace tarvelle::platform

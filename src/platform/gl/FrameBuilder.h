@@ -90,6 +90,12 @@ public:
     // The image drawn for particles of systems without a sprite.
     static constexpr const char* DefaultParticleName = "Default-Particle";
 
+    // Atlas coordinates as a vertex holds them.
+    struct CornerUv {
+        std::uint16_t u = 0;
+        std::uint16_t v = 0;
+    };
+
     // A corner of a quad being cut by a mask: screen position, atlas and mask-image coordinates.
     struct ClipCorner {
         engine::Vector2 p;
@@ -131,7 +137,7 @@ private:
     struct Item {
         std::uint64_t key = 0;      // sorting order, then farther first, as one unsigned number
         std::uint32_t sequence = 0; // creation order, for ties
-        engine::RendererKind kind = engine::RendererKind::Sprite;
+        std::uint32_t frame = 0;    // the renderer's frame in the world, in _frames
         engine::Renderer* renderer = nullptr;
     };
     // World point → (s, t) over a mask's image, 0 to 1 inside it.
@@ -151,16 +157,22 @@ private:
     void CollectWorld(engine::Engine& engine);
     void SortItems();
     void AddMask(const engine::SpriteMask& mask);
-    void DrawSprite(const engine::SpriteRenderer& sprite);
+    // Whether drawing the renderer takes its frame in the world.
+    [[nodiscard]] static bool NeedsFrame(const engine::Renderer& renderer);
+    void DrawSprite(const engine::SpriteRenderer& sprite, const Frame2D& frame);
     void DrawLine(const engine::LineRenderer& line);
-    void DrawParticles(const engine::ParticleSystem& system);
-    void DrawTextMesh(const engine::TextMesh& text);
+    void DrawParticles(const engine::ParticleSystem& system, const Frame2D& frame);
+    void DrawTextMesh(const engine::TextMesh& text, const Frame2D& frame);
     void DrawCanvas(const engine::Canvas& canvas);
     void DrawLabels(engine::Engine& engine);
     void DrawScreenText(std::string_view text, const engine::Rect& rect, float pixelSize, float lineSpacing,
                         engine::Vector2 anchor, engine::Color32 color);
 
-    [[nodiscard]] const AtlasRegion& RegionOf(const engine::Sprite* sprite);
+    // The sprite's place in the atlas; the last sprite's is remembered for the frame, as runs of
+    // renderers draw the same picture.
+    [[nodiscard]] AtlasRegion RegionOf(const engine::Sprite* sprite);
+    // Color::ToColor32 of a renderer's colour; the last one is remembered, as neighbours share it.
+    [[nodiscard]] engine::Color32 Bytes(const engine::Color& color);
     [[nodiscard]] engine::Vector2 ToScreen(engine::Vector2 world) const;
     // A world frame on the screen at its origin's place and with its axes' lengths, laid along the
     // screen's axes: upright, whatever turns the object or the camera.
@@ -179,11 +191,11 @@ private:
     // Writes an upright square of the given side as a point, with the atlas coordinates at its lower
     // left, lower right and upper left corners on the screen; false (nothing written) when it must be
     // drawn as a quad.
-    bool Point(engine::Vector2 centre, float side, engine::Vector2 lowerLeft, engine::Vector2 lowerRight,
-               engine::Vector2 upperLeft, engine::Color32 color);
+    bool Point(engine::Vector2 centre, float side, CornerUv lowerLeft, CornerUv lowerRight, CornerUv upperLeft,
+               engine::Color32 color);
     // A square quad (corners counter-clockwise from p[0], whose atlas coordinates are uv[0]) as a
     // point when it lies along the screen's axes.
-    bool SquareAsPoint(const engine::Vector2 (&p)[4], const engine::Vector2 (&uv)[4], engine::Color32 color);
+    bool SquareAsPoint(const engine::Vector2 (&p)[4], const CornerUv (&uv)[4], engine::Color32 color);
     [[nodiscard]] bool OffScreen(const engine::Vector2 (&p)[4]) const;
 
     TextureAtlas& _atlas;
@@ -193,6 +205,7 @@ private:
     std::vector<DrawRun> _runs;
     float _largestPoint = 0.0f;
     std::vector<Item> _items;
+    std::vector<Frame2D> _frames;
     std::vector<Item> _sortScratch;
     std::vector<Mask> _masks;
     std::vector<engine::Canvas*> _canvases;
@@ -208,6 +221,11 @@ private:
     std::uint16_t _whiteU = 0;
     std::uint16_t _whiteV = 0;
     const AtlasRegion* _defaultParticle = nullptr;
+    // Remembered within a frame (see RegionOf and Bytes).
+    const engine::Sprite* _lastSprite = nullptr;
+    AtlasRegion _lastSpriteRegion;
+    engine::Color _lastColor{0.0f, 0.0f, 0.0f, 0.0f};
+    engine::Color32 _lastBytes{0, 0, 0, 0};
 };
 
 } // namespace tarvelle::platform

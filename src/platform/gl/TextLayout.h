@@ -32,8 +32,14 @@ public:
     // image; scale turns the glyph's raster pixels into the style's pixels.
     template <typename Place>
     static void Layout(const Font& font, std::string_view text, const TextStyle& style, Place&& place) {
+        Layout(font, text, style, Measure(font, text, style), place);
+    }
+    // The same, for a block already measured (Measure's answer for the same text and style).
+    template <typename Place>
+    static void Layout(const Font& font, std::string_view text, const TextStyle& style, engine::Vector2 block,
+                       Place&& place) {
         const float scale = style.pixelSize / Font::RasterSize;
-        const float blockWidth = Measure(font, text, style).x;
+        const float blockWidth = block.x;
         float baseline = -font.Ascent() * scale;
         std::size_t start = 0;
         while (true) {

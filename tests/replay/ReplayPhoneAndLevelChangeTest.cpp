@@ -1,9 +1,13 @@
 // Random matches reached in other ways than a fresh scene, or paused by the phone itself, play back
 // headless exactly: a match after the next (or previous) level button in the same scene, and one
-// on a phone that loses focus or goes to the background now and then.
+// on a phone that loses focus or goes to the background now and then. A match left for another
+// level that starts before the next frame is not carried into the new level's replay.
 #include "tarvelle-sim/RandomMatch.h"
+#include "engine/Engine.h"
+#include "match/MatchFixture.h"
 #include "replay/HeadlessReplay.h"
 #include "replay/ReplayFile.h"
+#include "replay/ReplayRecorder.h"
 #include "replay/ReplayStage.h"
 #include "support/TempFolder.h"
 
@@ -57,6 +61,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PhonePausesOn50", 50, 3, false, true},
                       Case{"PhonePausesAfterNextLevel", 44, 5, true, true}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+TEST(ReplayLevelChangeTest, AMatchLeftForTheNextLevelStartedAtOnceIsNotCarriedOver) {
+    testing::MatchFixture match;
+    const auto duel = [](std::int32_t id) {
+        return testing::MakeLevel(id, {{0.0f, 0.0f, testing::Human, 0, {1}},
+                                       {2.5f, 1.0f, testing::Computer, 0, {0, 2}},
+                                       {5.0f, 0.0f, 0, 10, {1}}});
+    };
+    match.AddLevel(duel(60));
+    match.AddLevel(duel(61));
+    testing::MatchFixture::Options options;
+    options.openLevel = 60;
+    options.unlocked = 61;
+    options.computerPlayers = true;
+    match.Start(options);
+    auto* recorder = match.engine->FindObjectOfType<ReplayRecorder>(true);
+    ASSERT_NE(recorder, nullptr);
+    recorder->keepInDataFolder = false;
+    match.Step(30);
+    match.Controller().PlayLevel();
+    match.Step(120);
+    ASSERT_TRUE(recorder->Recording());
+    // The next level, and its start, between the same two frames (a simulation's actions).
+    match.Controller().PlayNextLevel();
+    match.Controller().PlayLevel();
+    match.Step(120);
+    ASSERT_EQ(match.Controller().GetActualLevelId(), 61);
+    const std::optional<Replay> kept = recorder->Snapshot();
+    if (kept) {
+        const ReplayOutcome played = PlayHeadless(*kept, match.DataFolder() / "play");
+        EXPECT_FALSE(played.firstDifference.has_value()) << "differs at " << played.firstDifference.value_or("");
+    }
+    EXPECT_FALSE(recorder->LastFinished().has_value()) << "the first match was left unfinished";
+}
 
 } // namespace
 } // namespace tarvelle::replay

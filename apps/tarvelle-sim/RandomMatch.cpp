@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Files.h"
+#include "engine/Platform.h"
 #include "input/PointerFeed.h"
 #include "match/Constants.h"
 #include "match/LevelController.h"
@@ -13,6 +14,7 @@
 #include "replay/ReplayRecorder.h"
 #include "scenes/GameScene.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -95,6 +97,11 @@ private:
     int _stepsLeft = 0;
 };
 
+class PhonePlatform final : public engine::Platform {
+public:
+    [[nodiscard]] std::string Name() const override { return "Android"; }
+};
+
 constexpr std::array<float, 5> FrameLengths{1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 120.0f, 0.0173f};
 constexpr std::array<float, 4> Speeds{0.75f, 1.5f, 2.0f, 3.0f};
 
@@ -102,8 +109,10 @@ constexpr std::array<float, 4> Speeds{0.75f, 1.5f, 2.0f, 3.0f};
 
 replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::filesystem::path& folder) {
     engine::files::CreateDirectories(folder);
+    // The level the scene opens at: the level itself, or its neighbour to go on from.
+    const std::int32_t opened = !options.afterLevelChange ? options.level : options.level > 1 ? options.level - 1 : 2;
     GameSave profile;
-    profile.UnlockedMaxLevel = options.level;
+    profile.UnlockedMaxLevel = std::max(options.level, opened);
     GameSaveFile(folder).Save(profile);
     engine::RandomGenerator choices(options.seed * 2654435761U + 7U);
     engine::EngineConfig config;
@@ -113,6 +122,9 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
     config.screen.width = portrait ? 720 : 1280;
     config.screen.height = portrait ? 1280 : 720;
     engine::Engine engine(config);
+    if (options.phonePauses) {
+        engine.SetPlatform(std::make_unique<PhonePlatform>());
+    }
     engine::Settings& settings = engine.GetSettings();
     settings.SetFloat(Constants::GameSpeedPref, Speeds[choices.NextBelow(Speeds.size())]);
     if (options.dualStart) {
@@ -126,7 +138,7 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
         settings.SetInt(PlayerPalette::_prefColorBlindPalette, 1);
     }
     GameSceneOptions sceneOptions;
-    sceneOptions.openLevel = options.level;
+    sceneOptions.openLevel = opened;
     engine.LoadSceneNow(RegisterGameScene(engine, sceneOptions));
     LevelController* controller = LevelController::Instance();
     auto* recorder = engine.FindObjectOfType<replay::ReplayRecorder>(true);
@@ -146,11 +158,22 @@ replay::Replay RecordRandomMatch(const RandomMatchOptions& options, const std::f
         if (recorder->Recording() && engine.GetTime().GameTime() >= options.maxGameSeconds) {
             break;
         }
+        if (opened != options.level && frame == 5) {
+            opened < options.level ? controller->PlayNextLevel() : controller->PlayPreviousLevel();
+        }
         const GameState state = controller->GetGameState();
         if (state == GameState::Init && frame > 90) {
             controller->PlayLevel(); // the drags did not start it: the start button does
         } else if (state == GameState::Started && choices.NextBelow(300) == 0) {
-            controller->PauseGame();
+            if (!options.phonePauses) {
+                controller->PauseGame();
+            } else if (choices.NextBelow(2) == 0) {
+                engine.NotifyFocus(false);
+                engine.NotifyFocus(true);
+            } else {
+                engine.NotifyPause(true);
+                engine.NotifyPause(false);
+            }
             pausedFor = 1 + static_cast<int>(choices.NextBelow(20));
         } else if (state == GameState::Paused && --pausedFor <= 0) {
             if (choices.NextBelow(2) == 0) {

@@ -19,6 +19,12 @@ struct RandomMatchOptions {
     bool dualStart = false;
     bool bonusNodes = false;
     bool colourBlind = false;
+    // The scene opens at the level before and goes on to this one, as the start screen's next
+    // level button does (level 1 is reached from level 2 the other way).
+    bool afterLevelChange = false;
+    // Played on a phone, whose pauses are the game losing focus or going to the background
+    // (each resumed as the resume button does).
+    bool phonePauses = false;
 };
 
 // folder: an empty data folder for the match.

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* Usage = R"(Usage: tarvelle-sim replay FILE [--verify]
        tarvelle-sim replay --record-random OUT --level N [--seed S] [--seconds T]
                            [--dual-start] [--bonus-nodes] [--colour-blind]
+                           [--after-level-change] [--phone-pauses]
 
 Plays the replay FILE (a match the game recorded) headless and prints its end state as JSON
 with "hash", the hash of the match after its last frame. --verify compares the match with
@@ -27,7 +28,10 @@ the recording at each checkpoint: exit 1 and "differs at frame N" when they do n
 --record-random plays level N with random drags through the game's own drag input (uneven
 frames, pauses, speed changes; seed S, default 1), cut short after T game seconds (default
 20) if still going, and writes its replay to OUT. --dual-start, --bonus-nodes and
---colour-blind play it with those choices stored.
+--colour-blind play it with those choices stored. --after-level-change opens the level
+before (level 2 for level 1) and goes on to N as the next level button does;
+--phone-pauses plays on a phone, whose pauses are the game losing focus or going to the
+background.
 )";
 
 int Record(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -58,6 +62,10 @@ int Record(const std::vector<std::string>& arguments, std::ostream& out, std::os
             options.bonusNodes = true;
         } else if (a == "--colour-blind") {
             options.colourBlind = true;
+        } else if (a == "--after-level-change") {
+            options.afterLevelChange = true;
+        } else if (a == "--phone-pauses") {
+            options.phonePauses = true;
         } else if (a == "--seconds" && hasValue) {
             const auto seconds = ParseInteger<int>(arguments[++i], 1, 3600);
             if (!seconds) {

@@ -134,15 +134,17 @@ bool LevelController::IsAndroid() const {
     return GetEngine().GetPlatform().Name() == "Android";
 }
 
+// A phone pauses a running match when the game leaves the screen, as the pause button does (a
+// recording keeps it with the other pauses). A match being watched follows its recording alone.
 void LevelController::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus && IsAndroid() && _gameState == GameState::Started) {
-        SetGameState(GameState::Paused);
+    if (!hasFocus && IsAndroid() && _gameState == GameState::Started && !_playingBack) {
+        PauseGame();
     }
 }
 
 void LevelController::OnApplicationPause(bool paused) {
-    if (paused && IsAndroid() && _gameState == GameState::Started) {
-        SetGameState(GameState::Paused);
+    if (paused && IsAndroid() && _gameState == GameState::Started && !_playingBack) {
+        PauseGame();
     }
 }
 

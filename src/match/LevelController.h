@@ -65,8 +65,8 @@ public:
 
     engine::EventList<NodeController&> OnNodeOwneChange;
     engine::EventList<const PlayerColor&> OnPlayerColorChange;
-    // A start, pause or resume asked for through the interface (not the first drag's start), with
-    // the state asked for, before it is set.
+    // A start, pause or resume asked for through the interface or by the phone leaving the game
+    // (not the first drag's start), with the state asked for, before it is set.
     engine::EventList<GameState> OnStateRequested;
 
     // ----- the match state
@@ -119,6 +119,8 @@ public:
     // The drag inputs read the pointer from here when set (a replay records or plays it back).
     void SetPointerFeed(PointerFeed* feed) { _pointerFeed = feed; }
     [[nodiscard]] PointerFeed* GetPointerFeed() const { return _pointerFeed; }
+    // A recorded match is being played back: its pauses come from the recording, not the device.
+    void SetPlayingBack(bool playingBack) { _playingBack = playingBack; }
 
 protected:
     void Awake() override;
@@ -154,6 +156,7 @@ private:
     float _minGameSpeed = MinGameSpeedAfterLoss;
     mutable MatchObservers _observers;
     PointerFeed* _pointerFeed = nullptr;
+    bool _playingBack = false;
     std::uint64_t _unitSerial = 0;
     std::vector<engine::EventConnection> _nodeConnections;
     std::optional<std::int32_t> _preparingLevel;

@@ -32,6 +32,7 @@ ReplayPlayer::~ReplayPlayer() {
         if (LevelController* live = LevelController::Instance(); live == _controller && live != nullptr &&
                                                                  live->GetPointerFeed() == this) {
             live->SetPointerFeed(nullptr);
+            live->SetPlayingBack(false);
         }
     }
 }
@@ -43,6 +44,7 @@ void ReplayPlayer::Begin(engine::Engine& engine, LevelController& controller) {
         recorder->Stop();
     }
     controller.SetPointerFeed(this);
+    controller.SetPlayingBack(true);
     for (const ComputerStart& computer : _replay.computers) {
         for (PlayerController* player : controller.Players()) {
             auto* ai = player->ID == computer.playerId ? player->Object().GetComponent<RandomTargetAi>() : nullptr;

@@ -74,6 +74,14 @@ void ReplayRecorder::Start() {
         }
         _frameStates.emplace_back(request, !_betweenFrames);
     });
+    // A restart or another level, even one started again before the frame ends: the match so far
+    // is left unfinished, and a recording waiting for a start took the board before the change.
+    _resetConnection = _controller->OnGameStateChange.Connect([this] {
+        if (_controller->GetGameState() == GameState::Init) {
+            _recording = false;
+            _tentative = false;
+        }
+    });
     GetEngine().AddFrameObserver(*this);
     _observing = true;
 }
@@ -130,6 +138,7 @@ void ReplayRecorder::Stop() {
     _recording = false;
     _tentative = false;
     _stateConnection = {};
+    _resetConnection = {};
     if (_observing) {
         GetEngine().RemoveFrameObserver(*this);
         _observing = false;

@@ -91,6 +91,7 @@ private:
     std::vector<PointerEvent> _framePointer;
     std::vector<std::pair<StateRequest, bool>> _frameStates; // with whether it came inside the frame
     engine::EventConnection _stateConnection;
+    engine::EventConnection _resetConnection;
 };
 
 } // namespace replay

@@ -245,13 +245,24 @@ void MatchSummaryView::Fill() {
             }
         }
     }
+    float rivalX = _rivalsLeft + 0.5f * _swatchSize.x;
     for (std::size_t p = 0; p < PlayerCount; ++p) {
         if (_swatches[p] != nullptr) {
-            _swatches[p]->GetRectTransform()->sizeDelta = _swatchSize * markScale;
+            engine::RectTransform& rect = *_swatches[p]->GetRectTransform();
+            rect.sizeDelta = _swatchSize * markScale;
             _swatches[p]->color = colors[p];
             _swatches[p]->sprite = marks[p];
             _swatches[p]->Object().SetActive(_present[p]);
+            if (p > 0 && _present[p]) {
+                rect.anchoredPosition.x = rivalX;
+                rivalX += _swatchStep;
+            }
         }
+    }
+    if (_rivalsLabel != nullptr) {
+        // The label follows the last rival's swatch as "You" follows the player's.
+        const float left = rivalX - _swatchStep + 0.5f * _swatchSize.x + _labelGap;
+        _rivalsLabel->anchoredPosition.x = left + 0.5f * _rivalsLabel->sizeDelta.x;
     }
     FillPlot(_units, false, ScaleTop(history.PeakUnits()));
     // Nodes are few: the scale's top is the most any player held.

@@ -89,9 +89,14 @@ public:
     Plot _nodes;
     engine::Text* _startTime = nullptr;
     engine::Text* _endTime = nullptr;
-    // The legend: the player's swatch, and up to five for the computer players.
+    // The legend: the player's swatch before "You", and those of the computer players in the
+    // match before "Rivals", side by side from the left of the rivals' place.
     std::array<engine::Image*, PlayerCount> _swatches{};
     engine::Vector2 _swatchSize;
+    engine::RectTransform* _rivalsLabel = nullptr;
+    float _rivalsLeft = 0.0f;
+    float _swatchStep = 0.0f;
+    float _labelGap = 0.0f;
     SpritePtr _dot;
 
     // The text of a match's length: "0:42", "12:05", "1:02:03".

@@ -23,8 +23,16 @@ using ui::Palette;
 
 // Above every panel of the game, below nothing.
 constexpr int ControlsSortingOrder = 2000;
-constexpr Vector2 BarSize{640.0f, 128.0f};
 constexpr Vector2 Round{96.0f, 96.0f};
+// The buttons' centres apart, and the bar's edge around them.
+constexpr float Step = 108.0f;
+constexpr Vector2 Padding{16.0f, 12.0f};
+constexpr Vector2 BarSize{4.0f * Step + Round.x + 2.0f * Padding.x, Round.y + 2.0f * Padding.y};
+// The bar's lower edge as high above the screen's as the game's bottom row of buttons is, clear of
+// a phone's gesture bar; its width leaves a margin at the sides of the narrowest screen (20:9),
+// clear of the rounded corners.
+constexpr float BottomMargin = 48.0f;
+static_assert(BarSize.x <= panels::ShortSideUnits - 80.0f);
 
 std::string Clock(std::uint32_t seconds) {
     char text[16];
@@ -44,7 +52,7 @@ ReplayControls::ReplayControls(engine::Engine& engine, std::vector<replay::Frame
     _canvas = &panels::AddCanvas(engine, "Replay Canvas", nullptr, ControlsSortingOrder);
     // The game scene opens after the first frames; the bar stays through its loading.
     engine.DontDestroyOnLoad(*_canvas);
-    engine::SceneObject& bar = panels::AddPanel(engine, *_canvas, "Replay Bar", Pinned({0.5f, 0.0f}, {0.0f, 96.0f}, BarSize));
+    engine::SceneObject& bar = panels::AddPanel(engine, *_canvas, "Replay Bar", Pinned({0.5f, 0.0f}, {0.0f, BottomMargin + 0.5f * BarSize.y}, BarSize));
     bar.SetActive(true);
     // In the match's own level number's place at the top, which every level leaves free of its
     // nodes; the level number becomes part of it.
@@ -52,10 +60,9 @@ ReplayControls::ReplayControls(engine::Engine& engine, std::vector<replay::Frame
                                 "Replay", 32);
     _status->color = Palette::Text;
 
-    const float step = 120.0f;
-    auto& pause = panels::AddIconButton(engine, bar, "ReplayPauseButton", Pinned({0.5f, 0.5f}, {-2.0f * step, 0.0f}, Round),
+    auto& pause = panels::AddIconButton(engine, bar, "ReplayPauseButton", Pinned({0.5f, 0.5f}, {-2.0f * Step, 0.0f}, Round),
                                         ui::Icon::Pause, [] {}, panels::ButtonLook::Primary);
-    auto& play = panels::AddIconButton(engine, bar, "ReplayPlayButton", Pinned({0.5f, 0.5f}, {-2.0f * step, 0.0f}, Round),
+    auto& play = panels::AddIconButton(engine, bar, "ReplayPlayButton", Pinned({0.5f, 0.5f}, {-2.0f * Step, 0.0f}, Round),
                                        ui::Icon::Play, [] {}, panels::ButtonLook::Primary);
     _playIcon = &play.Object();
     _pauseIcon = &pause.Object();
@@ -68,7 +75,7 @@ ReplayControls::ReplayControls(engine::Engine& engine, std::vector<replay::Frame
     const std::array<const char*, 3> labels{"1\xC3\x97", "2\xC3\x97", "4\xC3\x97"};
     for (int i = 0; i < 3; ++i) {
         auto& button = panels::AddButton(engine, bar, names[static_cast<std::size_t>(i)],
-                                         Pinned({0.5f, 0.5f}, {(static_cast<float>(i) - 1.0f) * step, 0.0f}, Round),
+                                         Pinned({0.5f, 0.5f}, {(static_cast<float>(i) - 1.0f) * Step, 0.0f}, Round),
                                          labels[static_cast<std::size_t>(i)], [] {});
         // A bar under the chosen speed.
         engine::SceneObject& mark = panels::AddGroup(engine, button.Object(), "Chosen",
@@ -84,7 +91,7 @@ ReplayControls::ReplayControls(engine::Engine& engine, std::vector<replay::Frame
                                                           ShowState();
                                                       }};
     }
-    auto& leave = panels::AddIconButton(engine, bar, "ReplayExitButton", Pinned({0.5f, 0.5f}, {2.0f * step, 0.0f}, Round),
+    auto& leave = panels::AddIconButton(engine, bar, "ReplayExitButton", Pinned({0.5f, 0.5f}, {2.0f * Step, 0.0f}, Round),
                                         ui::Icon::Close, [] {}, panels::ButtonLook::Danger);
     _controls[4] = {&leave.Object(), [this] { _leave = true; }};
     assembly.Close();

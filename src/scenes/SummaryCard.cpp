@@ -164,17 +164,28 @@ void AddLegend(Engine& engine, SceneObject& graph, MatchSummaryView& view) {
         image.preserveAspect = true;
         view._swatches[player] = &image;
     };
-    swatch(0, 18.0f);
-    engine::Text& you = panels::AddLabel(engine, legend, "You", Pinned({0.0f, 0.5f}, {76.0f, 0.0f}, {90.0f, 32.0f}),
+    // Each label follows its swatches: "(o) You    (o)(o) Rivals"; the view puts the rivals'
+    // swatches of a match side by side and the label after them.
+    constexpr float Left = 18.0f;
+    constexpr float Gap = 10.0f;
+    constexpr Vector2 LabelSize{100.0f, 32.0f};
+    swatch(0, Left);
+    engine::Text& you = panels::AddLabel(engine, legend, "You",
+                                         Pinned({0.0f, 0.5f}, {Left + 0.5f * Swatch + Gap + 0.5f * LabelSize.x, 0.0f}, LabelSize),
                                          "You", 22);
     you.alignment = engine::TextAnchor::MiddleLeft;
-    engine::Text& rivals = panels::AddLabel(engine, legend, "Rivals",
-                                            Pinned({0.0f, 0.5f}, {190.0f, 0.0f}, {100.0f, 32.0f}), "Rivals", 22);
+    view._rivalsLeft = 150.0f;
+    view._swatchStep = 30.0f;
+    view._labelGap = Gap;
+    for (std::size_t player = 1; player < MatchSummaryView::PlayerCount; ++player) {
+        swatch(player, view._rivalsLeft + 0.5f * Swatch + view._swatchStep * static_cast<float>(player - 1));
+    }
+    engine::Text& rivals = panels::AddLabel(
+        engine, legend, "Rivals", Pinned({0.0f, 0.5f}, {view._rivalsLeft + Swatch + Gap + 0.5f * LabelSize.x, 0.0f}, LabelSize),
+        "Rivals", 22);
     rivals.alignment = engine::TextAnchor::MiddleLeft;
     rivals.color = Palette::MutedText;
-    for (std::size_t player = 1; player < MatchSummaryView::PlayerCount; ++player) {
-        swatch(player, 222.0f + 30.0f * static_cast<float>(player));
-    }
+    view._rivalsLabel = rivals.GetRectTransform();
 }
 
 } // namespace

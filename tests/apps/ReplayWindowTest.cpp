@@ -1,6 +1,7 @@
 // Matches played in the game window, driven through its own event queue, are kept in the data
 // folder's replay folder and play back headless exactly: a win, a loss, a match after a restart, a
-// speed change, the colour-blind palette, and dual start with bonus nodes.
+// speed change, the colour-blind palette, dual start with bonus nodes, and a match after the win
+// panel's "Next level" or "Replay" in the same window.
 #include "engine/Files.h"
 #include "engine/Settings.h"
 #include "platform/sdl/SdlWindow.h"
@@ -47,6 +48,9 @@ struct Case {
     const char* endReason; // as the headless playback reports it
     // A level of the player's own beyond the packaged ones, stored in the data folder; null for none.
     std::function<json()> storedLevel = nullptr;
+    // Matches played one after another in the same window; the last one is at endLevel (0: level).
+    std::size_t matches = 1;
+    int endLevel = 0;
 };
 
 class ReplayWindowTest : public ::testing::TestWithParam<Case> {
@@ -93,14 +97,18 @@ TEST_P(ReplayWindowTest, TheMatchPlayedInTheWindowPlaysBackHeadlessExactly) {
                                         _temp.Path());
     ASSERT_EQ(played.exitCode, 0) << played.err;
 
-    const auto replays = replay::ReplayStore::List(data);
-    ASSERT_EQ(replays.size(), 1u) << "one match was played";
-    const SimResult verified = RunProgram(TARVELLE_SIM_PATH, {"replay", replays.front().string(), "--verify"}, _temp.Path());
-    EXPECT_EQ(verified.exitCode, 0) << verified.err << verified.out;
-    const json end = json::parse(verified.out);
-    EXPECT_EQ(end["verified"], true);
-    EXPECT_EQ(end["level"], c.level);
-    EXPECT_EQ(end["endReason"], c.endReason);
+    const auto replays = replay::ReplayStore::List(data); // the newest first
+    ASSERT_EQ(replays.size(), c.matches) << "the matches played";
+    for (std::size_t i = 0; i < replays.size(); ++i) {
+        const SimResult verified = RunProgram(TARVELLE_SIM_PATH, {"replay", replays[i].string(), "--verify"}, _temp.Path());
+        EXPECT_EQ(verified.exitCode, 0) << "match " << replays.size() - i << ": " << verified.err << verified.out;
+        const json end = json::parse(verified.out);
+        EXPECT_EQ(end["verified"], true) << "match " << replays.size() - i;
+        if (i == 0) {
+            EXPECT_EQ(end["level"], c.endLevel != 0 ? c.endLevel : c.level);
+            EXPECT_EQ(end["endReason"], c.endReason);
+        }
+    }
 }
 
 json WinLevelOne() {
@@ -133,6 +141,23 @@ json SpeedChangeThenWin() {
     events.push_back({{"frame", pause + 24}, {"move", {{"widget", "SpeedValueLabel"}}}});
     events.push_back({{"frame", pause + 26}, {"release", {{"widget", "SpeedValueLabel"}}}});
     Click(events, pause + 40, "ResumeButton");
+    return events;
+}
+
+// Level 1 won, then the win panel's "Next level" (or "Replay") in the same window, and the level
+// that opens played to its end.
+json WinThenGoOn(bool nextLevel) {
+    json events = WinLevelOne();
+    Click(events, FrameAt(15.0, 22), nextLevel ? "WinNextLevelButton" : "WinRestartButton");
+    const int start = FrameAt(17.0, 22);
+    Click(events, start, "StartButton");
+    if (nextLevel) {
+        // Level 2: the neutral node between the player and the computer, then the computer's.
+        AddDrag(events, start + 40, 0, 1);
+        AddDrag(events, start + 220, 1, 2);
+    } else {
+        AddDrag(events, start + 40, 1, 0);
+    }
     return events;
 }
 
@@ -183,7 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {{"PREF_GAME_MODE", 1}, {"DualModeUnlockedLevel", 30}, {"BONUS_NODE_ACTIV_PREFS", 1}},
                            DualStartPlay,
                            600,
-                           "None"}),
+                           "None"},
+                      Case{"NextLevelInTheSameWindow", "1280x720", 1, {}, [] { return WinThenGoOn(true); },
+                           FrameAt(38.0, 22), "Win", nullptr, 2, 2},
+                      Case{"ReplayInTheSameWindow", "720x1280", 1, {}, [] { return WinThenGoOn(false); },
+                           FrameAt(32.0, 22), "Win", nullptr, 2}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 } // namespace

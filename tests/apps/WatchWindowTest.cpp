@@ -96,6 +96,12 @@ TEST_P(WatchWindowTest, TheReplayBarShowsWithoutThePauseButtonAndItsClockClearsT
     EXPECT_LE(rect[1].get<double>() + rect[3].get<double>(), height);
     EXPECT_GT(rect[1].get<double>(), bar["rect"][1].get<double>() + bar["rect"][3].get<double>())
         << "the clock stands above the bar";
+    // Clear of a phone's rounded corners and its gesture bar, as the game's bottom row is.
+    const json& box = bar["rect"];
+    const double margin = 0.06 * std::min(width, height);
+    EXPECT_GE(box[1].get<double>(), margin) << "the bar's distance from the bottom";
+    EXPECT_GE(box[0].get<double>(), margin) << "from the left";
+    EXPECT_GE(width - (box[0].get<double>() + box[2].get<double>()), margin) << "from the right";
     for (const json& node : report["nodes"]) {
         ASSERT_TRUE(node["screen"].is_array());
         // Clear of each node's ring by at least a tenth of it.
@@ -117,8 +123,11 @@ TEST_P(WatchWindowTest, LeavingTheReplayShowsTheWinPanelAgain) {
     EXPECT_FALSE(Named(report["widgets"], "WinWatchButton").is_null());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, WatchWindowTest, ::testing::Values("2400x1080", "720x1280"),
-                         [](const auto& size) { return std::string(size.param).starts_with("2400") ? "Landscape" : "Portrait"; });
+INSTANTIATE_TEST_SUITE_P(Sizes, WatchWindowTest, ::testing::Values("2400x1080", "720x1280", "1080x2400"),
+                         [](const auto& size) {
+                             const std::string s(size.param);
+                             return s.starts_with("2400") ? "Landscape" : s.starts_with("720") ? "Portrait" : "TallPortrait";
+                         });
 
 } // namespace
 } // namespace tarvelle::testing

@@ -153,22 +153,26 @@ TEST_F(MatchControllerTest, SkippingGivesEveryNodeToTheHumanAndUnlocksLikeAWin) 
     EXPECT_EQ(match.Manager().Profile.UnlockedMaxLevel, 2);
 }
 
-// Only a running match on the phone platform pauses when the app goes to the background.
+// Only a running match on the phone platform pauses when the app goes to the background, and it
+// is asked for as the pause button asks (a recording keeps it); a match played back from a
+// recording takes its pauses from the recording alone.
 TEST_F(MatchControllerTest, LosingFocusPausesOnlyARunningMatchOnThePhonePlatform) {
     struct Case {
         const char* platform;
         bool start;
         bool viaPause; // the pause notification instead of the focus one
         GameState expected;
+        bool playingBack = false;
     };
     const Case cases[] = {
         {"Android", true, false, GameState::Paused}, {"Android", true, true, GameState::Paused},
         {"Android", false, false, GameState::Init},  {"Linux", true, false, GameState::Started},
-        {"Linux", true, true, GameState::Started},
+        {"Linux", true, true, GameState::Started},   {"Android", true, false, GameState::Started, true},
+        {"Android", true, true, GameState::Started, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.platform) + (c.start ? " started" : " init") +
-                     (c.viaPause ? " pause" : " focus"));
+                     (c.viaPause ? " pause" : " focus") + (c.playingBack ? " played back" : ""));
         MatchFixture fresh;
         fresh.AddLevel(DuelLevel());
         MatchFixture::Options options;
@@ -177,8 +181,14 @@ TEST_F(MatchControllerTest, LosingFocusPausesOnlyARunningMatchOnThePhonePlatform
         if (c.start) {
             fresh.Controller().PlayLevel();
         }
+        fresh.Controller().SetPlayingBack(c.playingBack);
+        std::vector<GameState> requested;
+        const engine::EventConnection listening =
+            fresh.Controller().OnStateRequested.Connect([&requested](GameState s) { requested.push_back(s); });
         c.viaPause ? fresh.engine->NotifyPause(true) : fresh.engine->NotifyFocus(false);
         EXPECT_EQ(fresh.Controller().GetGameState(), c.expected);
+        EXPECT_EQ(requested, c.expected == GameState::Paused ? std::vector<GameState>{GameState::Paused}
+                                                              : std::vector<GameState>{});
         // Coming back never resumes by itself.
         c.viaPause ? fresh.engine->NotifyPause(false) : fresh.engine->NotifyFocus(true);
         EXPECT_EQ(fresh.Controller().GetGameState(), c.expected);

@@ -155,6 +155,7 @@ void Physics2D::Step() {
     FillGrid();
     FindBeganPairs();
     _touching.swap(_nextTouching);
+    std::swap(_touchingCount, _nextTouchingCount);
     DeliverBegan();
     RememberPositions();
 }
@@ -180,14 +181,15 @@ void Physics2D::CompactSlots() {
     _slots.resize(next);
 
     std::size_t kept = 0;
-    for (const std::uint64_t key : _touching) {
+    for (std::size_t i = 0; i < _touchingCount; ++i) {
+        const std::uint64_t key = _touching[i];
         const std::uint32_t lower = _slotRemap[LowerOf(key)];
         const std::uint32_t higher = _slotRemap[HigherOf(key)];
         if (lower != CircleCollider2D::Unregistered && higher != CircleCollider2D::Unregistered) {
             _touching[kept++] = PairKey(lower, higher);
         }
     }
-    _touching.resize(kept);
+    _touchingCount = kept;
 }
 
 void Physics2D::CollectShapes() {
@@ -343,19 +345,16 @@ bool Physics2D::MayTouch(std::uint32_t a, std::uint32_t b) const {
 }
 
 // The shapes of higher slots that share a cell with `shape` (or are wide) and pass the broad
-// phase, each once, in ascending order.
-void Physics2D::CollectPartners(std::uint32_t shape) {
-    _partners.clear();
-    const std::uint32_t mark = shape + 1;
-    auto take = [&](std::uint32_t other) {
-        if (_pairedWith[other] != mark && MayTouch(shape, other)) {
-            _pairedWith[other] = mark;
-            _partners.push_back(other);
-        }
-    };
+// phase, each once, in ascending order, written to _partners; returns how many.
+std::size_t Physics2D::CollectPartners(std::uint32_t shape) {
     if (!_shapes[shape].takesPart) {
-        return;
+        return 0;
     }
+    std::uint32_t* const partners = _partners.data();
+    std::uint32_t* const pairedWith = _pairedWith.data();
+    const std::uint32_t mark = shape + 1;
+    std::size_t count = 0;
+    std::size_t tests = 0;
     const std::uint32_t firstEntry = _firstEntry[shape];
     const std::uint32_t lastEntry = _firstEntry[shape + 1];
     if (firstEntry == lastEntry) {
@@ -363,51 +362,61 @@ void Physics2D::CollectPartners(std::uint32_t shape) {
         for (std::uint32_t other = shape + 1; other < _shapes.size(); ++other) {
             if (_shapes[other].takesPart) {
                 const bool bothWide = _firstEntry[other] == _firstEntry[other + 1];
-                _pairTests += bothWide ? 2 : 1; // each wide shape counts its own comparisons
-                take(other);
+                tests += bothWide ? 2 : 1; // each wide shape counts its own comparisons
+                if (MayTouch(shape, other)) {
+                    partners[count++] = other;
+                }
             }
         }
-        return;
+        _pairTests += tests;
+        return count;
     }
     // A bucket holds its entries in shape order, so those after this shape's own come from higher
     // slots (or are this shape's again); cells sharing a bucket are told apart by the full hash.
     // The bounds are compared first, from the entry, and the rest of the broad phase only then.
-    const Bounds& mine = _bounds[shape];
+    const Bounds* const bounds = _bounds.data();
+    const GridEntry* const sorted = _sortedEntries.data();
+    const std::uint32_t* const bucketEnds = _bucketEnds.data();
+    const Bounds& mine = bounds[shape];
     const Vector2 min = mine.min;
     const Vector2 max = mine.max;
     for (std::uint32_t entry = firstEntry; entry < lastEntry; ++entry) {
         const std::uint32_t cell = _cellEntries[entry].cell;
-        const std::uint32_t end = _bucketEnds[cell >> _bucketShift];
+        const std::uint32_t end = bucketEnds[cell >> _bucketShift];
         for (std::uint32_t j = _entryPlace[entry] + 1; j < end; ++j) {
-            const GridEntry& f = _sortedEntries[j];
+            const GridEntry& f = sorted[j];
             if (f.cell != cell || f.shape == shape) {
                 continue;
             }
-            ++_pairTests;
+            ++tests;
             const bool boundsMeet = (max.x >= f.min.x) & (f.max.x >= min.x) & (max.y >= f.min.y) & (f.max.y >= min.y);
-            if (boundsMeet && _pairedWith[f.shape] != mark) {
-                const Bounds& theirs = _bounds[f.shape];
+            if (boundsMeet && pairedWith[f.shape] != mark) {
+                const Bounds& theirs = bounds[f.shape];
                 if (mine.object != theirs.object && (mine.collidesWith & theirs.layerBit) != 0) {
-                    _pairedWith[f.shape] = mark;
-                    _partners.push_back(f.shape);
+                    pairedWith[f.shape] = mark;
+                    partners[count++] = f.shape;
                 }
             }
         }
     }
     for (auto wide = std::upper_bound(_wideShapes.begin(), _wideShapes.end(), shape); wide != _wideShapes.end();
          ++wide) {
-        ++_pairTests;
-        take(*wide);
-    }
-    // A handful, found cell by cell: insertion sort.
-    for (std::size_t i = 1; i < _partners.size(); ++i) {
-        const std::uint32_t p = _partners[i];
-        std::size_t k = i;
-        for (; k > 0 && _partners[k - 1] > p; --k) {
-            _partners[k] = _partners[k - 1];
+        ++tests;
+        if (MayTouch(shape, *wide)) {
+            partners[count++] = *wide; // found once: a wide shape has no cells
         }
-        _partners[k] = p;
     }
+    _pairTests += tests;
+    // A handful, found cell by cell: insertion sort.
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::uint32_t p = partners[i];
+        std::size_t k = i;
+        for (; k > 0 && partners[k - 1] > p; --k) {
+            partners[k] = partners[k - 1];
+        }
+        partners[k] = p;
+    }
+    return count;
 }
 
 // The pairs that touch at some moment of the step (both shapes moving linearly from where they
@@ -415,17 +424,27 @@ void Physics2D::CollectPartners(std::uint32_t shape) {
 // key order, shape by shape, so the last step's sorted pairs are merged in a single pass and this
 // step's come out sorted.
 void Physics2D::FindBeganPairs() {
-    _nextTouching.clear();
     _began.clear();
     _pairTests = 0;
-    _pairedWith.assign(_shapes.size(), 0);
-    auto previous = _touching.begin();
-    const auto previousEnd = _touching.end();
-    for (std::uint32_t lower = 0; lower < _shapes.size(); ++lower) {
-        CollectPartners(lower);
-        const Motion& a = _motions[lower];
-        for (const std::uint32_t higher : _partners) {
-            const Motion& b = _motions[higher];
+    const std::size_t shapeCount = _shapes.size();
+    _pairedWith.assign(shapeCount, 0);
+    _partners.resize(shapeCount); // a shape has at most all the others as partners
+    const Motion* const motions = _motions.data();
+    const std::uint64_t* previous = _touching.data();
+    const std::uint64_t* const previousEnd = previous + _touchingCount;
+    std::size_t next = 0; // this step's touching pairs so far; the list only grows, its count says
+    // how much of it holds pairs
+    for (std::uint32_t lower = 0; lower < shapeCount; ++lower) {
+        const std::size_t partnerCount = CollectPartners(lower);
+        const std::uint32_t* const partners = _partners.data();
+        if (next + partnerCount > _nextTouching.size()) {
+            _nextTouching.resize(std::max(next + partnerCount, 2 * _nextTouching.size()));
+        }
+        std::uint64_t* const nextTouching = _nextTouching.data();
+        const Motion a = motions[lower];
+        for (std::size_t p = 0; p < partnerCount; ++p) {
+            const std::uint32_t higher = partners[p];
+            const Motion& b = motions[higher];
             const std::uint64_t key = PairKey(lower, higher);
             const float reach = a.radius + b.radius;
             const float reachSquared = reach * reach;
@@ -437,14 +456,14 @@ void Physics2D::FindBeganPairs() {
             // Both ways computed and one kept: whether a pair moved apart is a coin toss a branch
             // would often guess wrong.
             const bool moved = lengthSquared > 0.0f;
-            const float along01 = std::clamp(-Vector2::Dot(start, along) / (moved ? lengthSquared : 1.0f), 0.0f, 1.0f);
-            const float t = moved ? along01 : 0.0f;
+            const float onLine = -Vector2::Dot(start, along) / (moved ? lengthSquared : 1.0f);
+            const float above0 = onLine < 0.0f ? 0.0f : onLine; // clamped to 0..1, NaN kept
+            const float t = moved ? (1.0f < above0 ? 1.0f : above0) : 0.0f;
             const Vector2 closest = start + along * t;
             const bool overlapsAtEnd = Vector2::Dot(end, end) <= reachSquared;
             const bool touched = overlapsAtEnd | (Vector2::Dot(closest, closest) <= reachSquared);
-            if (overlapsAtEnd) {
-                _nextTouching.push_back(key);
-            }
+            nextTouching[next] = key;
+            next += overlapsAtEnd ? 1 : 0;
             if (touched) {
                 while (previous != previousEnd && *previous < key) {
                     ++previous;
@@ -455,6 +474,7 @@ void Physics2D::FindBeganPairs() {
             }
         }
     }
+    _nextTouchingCount = next;
 }
 
 // Live: still registered, and its object not waiting for destruction. Checked before every call,

@@ -56,7 +56,7 @@ public:
 
     [[nodiscard]] std::size_t ColliderCount() const { return _registeredCount; }
     // Pairs whose shapes overlapped at the end of the last step.
-    [[nodiscard]] std::size_t TouchingPairCount() const { return _touching.size(); }
+    [[nodiscard]] std::size_t TouchingPairCount() const { return _touchingCount; }
     // Pairs whose bounds the last step compared: what the broad phase cost, whatever the clock says.
     [[nodiscard]] std::size_t PairTestCount() const { return _pairTests; }
 
@@ -105,7 +105,7 @@ private:
     void FillGrid();
     bool AddPathCells(std::uint32_t shape, float perCell);
     void FindBeganPairs();
-    void CollectPartners(std::uint32_t shape);
+    std::size_t CollectPartners(std::uint32_t shape);
     [[nodiscard]] bool MayTouch(std::uint32_t a, std::uint32_t b) const;
     void DeliverBegan();
     void RememberPositions();
@@ -134,8 +134,12 @@ private:
     int _bucketShift = 32;
     std::vector<std::uint32_t> _partners;    // of the shape being paired: higher slots that may touch it
     std::vector<std::uint32_t> _pairedWith;  // per shape, one more than the last lower shape that took it
-    std::vector<std::uint64_t> _touching; // sorted pair keys of shapes that overlapped at the last step
+    // Sorted pair keys of shapes that overlapped at the end of the last step: the first
+    // _touchingCount of the list. The lists keep their size, so a steady step writes into them.
+    std::vector<std::uint64_t> _touching;
+    std::size_t _touchingCount = 0;
     std::vector<std::uint64_t> _nextTouching;
+    std::size_t _nextTouchingCount = 0;
     std::vector<std::uint64_t> _began;     // pair keys, lower slot in the high half, in ascending order
     std::size_t _pairTests = 0;
 };

@@ -93,6 +93,10 @@ template <typename Timed> [[gnu::noinline]] void MeasuredFrame(Timed& frame, Bus
     frame(match);
 }
 
+template <typename Timed> [[gnu::noinline]] void MeasuredStep(Timed& step, engine::Engine& engine) {
+    step(engine);
+}
+
 // Settles the busy match, then measures `frame` (optionally preceded by untimed work) and reports
 // its allocations and the longest frame (wall time); skipped without a display.
 template <typename Untimed, typename Timed>
@@ -142,6 +146,37 @@ void BM_GameSceneStep(benchmark::State& state) {
     MeasureFrames(state, TopUpUnits, [](BusyMatch& match) { match.Engine().Step(Frame); });
 }
 BENCHMARK(BM_GameSceneStep)->Unit(benchmark::kMicrosecond);
+
+// The same step with no window at all: the match settles without drawing, in a few seconds, so
+// this one also runs under callgrind (count instructions where the machine is busy).
+void BM_GameSceneStepNoWindow(benchmark::State& state) {
+    sim::TemporaryFolder data("tarvelle-bench");
+    engine::EngineConfig config;
+    config.dataFolder = data.Path();
+    config.seed = 3;
+    config.validateEachFrame = false;
+    engine::Engine engine(config);
+    bench::BusyFight fight(engine);
+    for (int frame = 0; frame < 900; ++frame) {
+        fight.TopUp();
+        engine.Step(Frame);
+    }
+    TARVELLE_START_INSTRUMENTATION();
+    std::size_t allocations = 0;
+    auto step = [](engine::Engine& e) { e.Step(Frame); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        fight.TopUp();
+        state.ResumeTiming();
+        const std::size_t before = bench::AllocationCount();
+        MeasuredStep(step, engine);
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["units_in_flight"] = static_cast<double>(fight.InFlight());
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GameSceneStepNoWindow)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the busy match: the game's step and its render, units kept in flight between
 // frames (the top-up is not measured).

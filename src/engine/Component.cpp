@@ -3,7 +3,15 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
+#include <atomic>
+
 namespace tarvelle::engine {
+
+std::uint32_t Component::NextKind() {
+    // Engines on other threads (the level preparer's) may number their first classes at the same time.
+    static std::atomic<std::uint32_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Engine& Component::GetEngine() const {
     return _object->GetEngine();

@@ -51,8 +51,9 @@ protected:
     virtual void OnDisable() {}
     // When it is destroyed, at the end of the frame that asked for it.
     virtual void OnDestroy() {}
-    // When this object's collider begins to touch another one.
-    virtual void OnTriggerEnter2D(CircleCollider2D& /*other*/) {}
+    // When this object's collider begins to touch another one. A component that does not override
+    // it is called once and then passed over.
+    virtual void OnTriggerEnter2D(CircleCollider2D& /*other*/) { _passTrigger = true; }
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
@@ -62,13 +63,23 @@ private:
     friend class SceneObject;
     friend class Physics2D;
 
+    // Each class of component added by AddComponent gets a number the first time one is made;
+    // 0 stands for a component whose exact class is not known.
+    static std::uint32_t NextKind();
+    template <typename T> static std::uint32_t KindOf() {
+        static const std::uint32_t kind = NextKind();
+        return kind;
+    }
+
     SceneObject* _object = nullptr;
+    std::uint32_t _classNumber = 0; // the number of the component's exact class
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     // The component has no Update (or LateUpdate) of its own: the frame skips it.
     bool _passUpdate = false;
     bool _passLateUpdate = false;
+    bool _passTrigger = false; // and no trigger contact handler: contacts skip it
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not
     bool _queuedForStart = false;
     bool _destroyRequested = false;

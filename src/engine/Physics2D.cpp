@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tarvelle::engine {
 
@@ -45,35 +46,6 @@ std::uint32_t CellHash(std::int32_t x, std::int32_t y) {
     const std::uint64_t packed =
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
     return static_cast<std::uint32_t>((packed * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
-// Least significant digit first, one byte at a time, skipping the bytes no key differs in:
-// pair keys of a few thousand shapes differ in four of the eight, so this is four linear passes.
-void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
-    if (keys.size() < 2) {
-        return;
-    }
-    std::uint64_t differing = 0;
-    for (const std::uint64_t k : keys) {
-        differing |= k ^ keys.front();
-    }
-    scratch.resize(keys.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        if ((differing >> shift & 0xffu) == 0) {
-            continue;
-        }
-        std::array<std::uint32_t, 257> starts{};
-        for (const std::uint64_t k : keys) {
-            ++starts[(k >> shift & 0xffu) + 1];
-        }
-        for (std::size_t d = 1; d < starts.size(); ++d) {
-            starts[d] += starts[d - 1];
-        }
-        for (const std::uint64_t k : keys) {
-            scratch[starts[k >> shift & 0xffu]++] = k;
-        }
-        keys.swap(scratch);
-    }
 }
 
 void CheckLayer(int layer) {
@@ -181,9 +153,9 @@ void Physics2D::Step() {
     CompactSlots();
     CollectShapes();
     FillGrid();
-    CollectCandidates();
     FindBeganPairs();
     _touching.swap(_nextTouching);
+    std::swap(_touchingCount, _nextTouchingCount);
     DeliverBegan();
     RememberPositions();
 }
@@ -209,19 +181,21 @@ void Physics2D::CompactSlots() {
     _slots.resize(next);
 
     std::size_t kept = 0;
-    for (const std::uint64_t key : _touching) {
+    for (std::size_t i = 0; i < _touchingCount; ++i) {
+        const std::uint64_t key = _touching[i];
         const std::uint32_t lower = _slotRemap[LowerOf(key)];
         const std::uint32_t higher = _slotRemap[HigherOf(key)];
         if (lower != CircleCollider2D::Unregistered && higher != CircleCollider2D::Unregistered) {
             _touching[kept++] = PairKey(lower, higher);
         }
     }
-    _touching.resize(kept);
+    _touchingCount = kept;
 }
 
 void Physics2D::CollectShapes() {
     const std::size_t count = _slots.size();
     _shapes.resize(count);
+    _motions.resize(count);
     _bounds.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         // The collider two strides ahead, and the object of the one a stride ahead, whose collider
@@ -234,14 +208,15 @@ void Physics2D::CollectShapes() {
         }
         CircleCollider2D& c = *_slots[i];
         Shape& s = _shapes[i];
+        Motion& m = _motions[i];
         Bounds& b = _bounds[i];
         s.collider = &c;
         s.object = &c.Object();
-        s.to = c.WorldCenter();
-        s.from = c._hasPrevious ? c._previousCenter : s.to;
-        s.radius = c.WorldRadius();
-        b.min = {std::min(s.from.x, s.to.x) - s.radius, std::min(s.from.y, s.to.y) - s.radius};
-        b.max = {std::max(s.from.x, s.to.x) + s.radius, std::max(s.from.y, s.to.y) + s.radius};
+        m.to = c.WorldCenter();
+        m.from = c._hasPrevious ? c._previousCenter : m.to;
+        m.radius = c.WorldRadius();
+        b.min = {std::min(m.from.x, m.to.x) - m.radius, std::min(m.from.y, m.to.y) - m.radius};
+        b.max = {std::max(m.from.x, m.to.x) + m.radius, std::max(m.from.y, m.to.y) + m.radius};
         b.object = s.object;
         const auto layer = static_cast<std::size_t>(s.object->Layer());
         b.layerBit = 1u << layer;
@@ -258,8 +233,10 @@ void Physics2D::CollectShapes() {
 void Physics2D::FillGrid() {
     _cellEntries.clear();
     _wideShapes.clear();
+    _firstEntry.resize(_shapes.size() + 1);
     const float perCell = 1.0f / _cellSize;
     for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        _firstEntry[i] = static_cast<std::uint32_t>(_cellEntries.size());
         if (!_shapes[i].takesPart) {
             continue;
         }
@@ -282,22 +259,30 @@ void Physics2D::FillGrid() {
             }
         }
     }
+    _firstEntry[_shapes.size()] = static_cast<std::uint32_t>(_cellEntries.size());
 
     // At least twice as many buckets as entries keeps unrelated cells mostly apart.
     const int bits = std::max(6, static_cast<int>(std::bit_width(_cellEntries.size() * 2)));
     const std::size_t bucketCount = std::size_t{1} << bits;
     _bucketShift = 32 - bits;
-    _bucketStarts.assign(bucketCount + 1, 0);
+    _bucketEnds.assign(bucketCount, 0);
     for (const CellEntry& e : _cellEntries) {
-        ++_bucketStarts[(e.cell >> _bucketShift) + 1];
+        ++_bucketEnds[e.cell >> _bucketShift];
     }
-    for (std::size_t bucket = 1; bucket <= bucketCount; ++bucket) {
-        _bucketStarts[bucket] += _bucketStarts[bucket - 1];
+    std::uint32_t start = 0;
+    for (std::uint32_t& end : _bucketEnds) {
+        start += std::exchange(end, start);
     }
-    // Entries were made in shape order, and this pass keeps that order within each bucket.
+    // Entries were made in shape order, and this pass keeps that order within each bucket; once
+    // it is done each bucket's cursor stands at its end.
     _sortedEntries.resize(_cellEntries.size());
-    for (const CellEntry& e : _cellEntries) {
-        _sortedEntries[_bucketStarts[e.cell >> _bucketShift]++] = e;
+    _entryPlace.resize(_cellEntries.size());
+    for (std::size_t i = 0; i < _cellEntries.size(); ++i) {
+        const CellEntry e = _cellEntries[i];
+        const std::uint32_t place = _bucketEnds[e.cell >> _bucketShift]++;
+        const Bounds& b = _bounds[e.shape];
+        _sortedEntries[place] = {e.cell, e.shape, b.min, b.max};
+        _entryPlace[i] = place;
     }
 }
 
@@ -306,7 +291,7 @@ void Physics2D::FillGrid() {
 // step of a sample, so the squares (radius plus half a step wide) hold the whole sweep. Cells the
 // previous square already gave are left out. False, with nothing added, when the path is too long.
 bool Physics2D::AddPathCells(std::uint32_t shape, float perCell) {
-    const Shape& s = _shapes[shape];
+    const Motion& s = _motions[shape];
     const Vector2 along = s.to - s.from;
     const float length = std::sqrt(Vector2::Dot(along, along));
     const double steps = std::ceil(static_cast<double>(length) * static_cast<double>(perCell));
@@ -351,75 +336,145 @@ bool Physics2D::AddPathCells(std::uint32_t shape, float perCell) {
     return true;
 }
 
-void Physics2D::CollectCandidates() {
-    _candidates.clear();
-    _pairTests = 0;
-    auto consider = [this](std::uint32_t a, std::uint32_t b) {
-        ++_pairTests;
-        const Bounds& ba = _bounds[a];
-        const Bounds& bb = _bounds[b];
-        if (ba.object != bb.object && (ba.collidesWith & bb.layerBit) != 0 && ba.max.x >= bb.min.x &&
-            bb.max.x >= ba.min.x && ba.max.y >= bb.min.y && bb.max.y >= ba.min.y) {
-            _candidates.push_back(a < b ? PairKey(a, b) : PairKey(b, a));
+// Whether the broad phase lets the pair through: other objects, layers that touch, bounds that meet.
+bool Physics2D::MayTouch(std::uint32_t a, std::uint32_t b) const {
+    const Bounds& ba = _bounds[a];
+    const Bounds& bb = _bounds[b];
+    return ba.object != bb.object && (ba.collidesWith & bb.layerBit) != 0 && ba.max.x >= bb.min.x &&
+           bb.max.x >= ba.min.x && ba.max.y >= bb.min.y && bb.max.y >= ba.min.y;
+}
+
+// The shapes of higher slots that share a cell with `shape` (or are wide) and pass the broad
+// phase, each once, in ascending order, written to _partners; returns how many.
+std::size_t Physics2D::CollectPartners(std::uint32_t shape) {
+    if (!_shapes[shape].takesPart) {
+        return 0;
+    }
+    std::uint32_t* const partners = _partners.data();
+    std::uint32_t* const pairedWith = _pairedWith.data();
+    const std::uint32_t mark = shape + 1;
+    std::size_t count = 0;
+    std::size_t tests = 0;
+    const std::uint32_t firstEntry = _firstEntry[shape];
+    const std::uint32_t lastEntry = _firstEntry[shape + 1];
+    if (firstEntry == lastEntry) {
+        // A wide shape, outside the grid: compared with every shape after it.
+        for (std::uint32_t other = shape + 1; other < _shapes.size(); ++other) {
+            if (_shapes[other].takesPart) {
+                const bool bothWide = _firstEntry[other] == _firstEntry[other + 1];
+                tests += bothWide ? 2 : 1; // each wide shape counts its own comparisons
+                if (MayTouch(shape, other)) {
+                    partners[count++] = other;
+                }
+            }
         }
-    };
-    // A bucket's entries are contiguous; cells sharing a bucket are told apart by the full hash.
-    const std::size_t count = _sortedEntries.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const CellEntry e = _sortedEntries[i];
-        const std::uint32_t bucket = e.cell >> _bucketShift;
-        for (std::size_t j = i + 1; j < count && _sortedEntries[j].cell >> _bucketShift == bucket; ++j) {
-            const CellEntry f = _sortedEntries[j];
-            if (f.cell == e.cell && f.shape != e.shape) {
-                consider(e.shape, f.shape);
+        _pairTests += tests;
+        return count;
+    }
+    // A bucket holds its entries in shape order, so those after this shape's own come from higher
+    // slots (or are this shape's again); cells sharing a bucket are told apart by the full hash.
+    // The bounds are compared first, from the entry, and the rest of the broad phase only then.
+    const Bounds* const bounds = _bounds.data();
+    const GridEntry* const sorted = _sortedEntries.data();
+    const std::uint32_t* const bucketEnds = _bucketEnds.data();
+    const Bounds& mine = bounds[shape];
+    const Vector2 min = mine.min;
+    const Vector2 max = mine.max;
+    for (std::uint32_t entry = firstEntry; entry < lastEntry; ++entry) {
+        const std::uint32_t cell = _cellEntries[entry].cell;
+        const std::uint32_t end = bucketEnds[cell >> _bucketShift];
+        for (std::uint32_t j = _entryPlace[entry] + 1; j < end; ++j) {
+            const GridEntry& f = sorted[j];
+            if (f.cell != cell || f.shape == shape) {
+                continue;
+            }
+            ++tests;
+            const bool boundsMeet = (max.x >= f.min.x) & (f.max.x >= min.x) & (max.y >= f.min.y) & (f.max.y >= min.y);
+            if (boundsMeet && pairedWith[f.shape] != mark) {
+                const Bounds& theirs = bounds[f.shape];
+                if (mine.object != theirs.object && (mine.collidesWith & theirs.layerBit) != 0) {
+                    pairedWith[f.shape] = mark;
+                    partners[count++] = f.shape;
+                }
             }
         }
     }
-    for (const std::uint32_t wide : _wideShapes) {
-        for (std::uint32_t other = 0; other < _shapes.size(); ++other) {
-            if (other != wide && _shapes[other].takesPart) {
-                consider(wide, other);
-            }
+    for (auto wide = std::upper_bound(_wideShapes.begin(), _wideShapes.end(), shape); wide != _wideShapes.end();
+         ++wide) {
+        ++tests;
+        if (MayTouch(shape, *wide)) {
+            partners[count++] = *wide; // found once: a wide shape has no cells
         }
     }
-    // A pair sharing several cells is found once per cell.
-    SortKeys(_candidates, _sortScratch);
-    _candidates.erase(std::unique(_candidates.begin(), _candidates.end()), _candidates.end());
+    _pairTests += tests;
+    // A handful, found cell by cell: insertion sort.
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::uint32_t p = partners[i];
+        std::size_t k = i;
+        for (; k > 0 && partners[k - 1] > p; --k) {
+            partners[k] = partners[k - 1];
+        }
+        partners[k] = p;
+    }
+    return count;
 }
 
 // The pairs that touch at some moment of the step (both shapes moving linearly from where they
-// were to where they are) and did not overlap at the end of the last one.
+// were to where they are) and did not overlap at the end of the last one. Pairs come in ascending
+// key order, shape by shape, so the last step's sorted pairs are merged in a single pass and this
+// step's come out sorted.
 void Physics2D::FindBeganPairs() {
-    _nextTouching.clear();
     _began.clear();
-    auto previous = _touching.begin();
-    for (const std::uint64_t key : _candidates) {
-        const Shape& a = _shapes[LowerOf(key)];
-        const Shape& b = _shapes[HigherOf(key)];
-        const float reach = a.radius + b.radius;
-        const float reachSquared = reach * reach;
-        // The motion of a relative to b, as a segment; the pair touches where it comes within reach of b.
-        const Vector2 start = a.from - b.from;
-        const Vector2 end = a.to - b.to;
-        const Vector2 along = end - start;
-        const float lengthSquared = Vector2::Dot(along, along);
-        float t = 0.0f;
-        if (lengthSquared > 0.0f) {
-            t = std::clamp(-Vector2::Dot(start, along) / lengthSquared, 0.0f, 1.0f);
+    _pairTests = 0;
+    const std::size_t shapeCount = _shapes.size();
+    _pairedWith.assign(shapeCount, 0);
+    _partners.resize(shapeCount); // a shape has at most all the others as partners
+    const Motion* const motions = _motions.data();
+    const std::uint64_t* previous = _touching.data();
+    const std::uint64_t* const previousEnd = previous + _touchingCount;
+    std::size_t next = 0; // this step's touching pairs so far; the list only grows, its count says
+    // how much of it holds pairs
+    for (std::uint32_t lower = 0; lower < shapeCount; ++lower) {
+        const std::size_t partnerCount = CollectPartners(lower);
+        const std::uint32_t* const partners = _partners.data();
+        if (next + partnerCount > _nextTouching.size()) {
+            _nextTouching.resize(std::max(next + partnerCount, 2 * _nextTouching.size()));
         }
-        const Vector2 closest = start + along * t;
-        const bool overlapsAtEnd = Vector2::Dot(end, end) <= reachSquared;
-        const bool touched = overlapsAtEnd || Vector2::Dot(closest, closest) <= reachSquared;
-        if (overlapsAtEnd) {
-            _nextTouching.push_back(key);
-        }
-        if (touched) {
-            previous = std::lower_bound(previous, _touching.end(), key);
-            if (previous == _touching.end() || *previous != key) {
-                _began.push_back(key);
+        std::uint64_t* const nextTouching = _nextTouching.data();
+        const Motion a = motions[lower];
+        for (std::size_t p = 0; p < partnerCount; ++p) {
+            const std::uint32_t higher = partners[p];
+            const Motion& b = motions[higher];
+            const std::uint64_t key = PairKey(lower, higher);
+            const float reach = a.radius + b.radius;
+            const float reachSquared = reach * reach;
+            // The motion of a relative to b, as a segment; the pair touches where it comes within reach of b.
+            const Vector2 start = a.from - b.from;
+            const Vector2 end = a.to - b.to;
+            const Vector2 along = end - start;
+            const float lengthSquared = Vector2::Dot(along, along);
+            // Both ways computed and one kept: whether a pair moved apart is a coin toss a branch
+            // would often guess wrong.
+            const bool moved = lengthSquared > 0.0f;
+            const float onLine = -Vector2::Dot(start, along) / (moved ? lengthSquared : 1.0f);
+            const float above0 = onLine < 0.0f ? 0.0f : onLine; // clamped to 0..1, NaN kept
+            const float t = moved ? (1.0f < above0 ? 1.0f : above0) : 0.0f;
+            const Vector2 closest = start + along * t;
+            const bool overlapsAtEnd = Vector2::Dot(end, end) <= reachSquared;
+            const bool touched = overlapsAtEnd | (Vector2::Dot(closest, closest) <= reachSquared);
+            nextTouching[next] = key;
+            next += overlapsAtEnd ? 1 : 0;
+            if (touched) {
+                while (previous != previousEnd && *previous < key) {
+                    ++previous;
+                }
+                if (previous == previousEnd || *previous != key) {
+                    _began.push_back(key);
+                }
             }
         }
     }
+    _nextTouchingCount = next;
 }
 
 // Live: still registered, and its object not waiting for destruction. Checked before every call,
@@ -433,23 +488,28 @@ bool Physics2D::IsLive(std::uint32_t shapeIndex) const {
 void Physics2D::DeliverBegan() {
     _handlersRan = false;
     auto deliverTo = [this](std::uint32_t self, std::uint32_t other) {
+        // Only a handler that runs can change whether the pair is still live (or free the object),
+        // so that is asked on the way in and after each one.
+        if (!IsLive(self) || !IsLive(other)) {
+            return;
+        }
         const SceneObject& object = *_shapes[self].object;
         // By index: a handler may add components to its own object.
-        for (std::size_t i = 0; IsLive(self) && IsLive(other) && i < object.Components().size(); ++i) {
+        for (std::size_t i = 0; i < object.Components().size(); ++i) {
             Component& c = *object.Components()[i];
-            if (c._enabledCalled && !c._destroyRequested) {
-                _handlersRan = true;
-                c.OnTriggerEnter2D(*_shapes[other].collider);
+            if (!c._enabledCalled || c._destroyRequested || c._passTrigger) {
+                continue;
+            }
+            _handlersRan = true;
+            c.OnTriggerEnter2D(*_shapes[other].collider);
+            if (!IsLive(self) || !IsLive(other)) {
+                return;
             }
         }
     };
     for (const std::uint64_t key : _began) {
-        const std::uint32_t a = LowerOf(key);
-        const std::uint32_t b = HigherOf(key);
-        if (IsLive(a) && IsLive(b)) {
-            deliverTo(a, b);
-            deliverTo(b, a);
-        }
+        deliverTo(LowerOf(key), HigherOf(key));
+        deliverTo(HigherOf(key), LowerOf(key));
     }
 }
 
@@ -468,7 +528,7 @@ void Physics2D::RememberPositions() {
             }
         }
         if (CircleCollider2D* c = _slots[i]) {
-            c->_previousCenter = _handlersRan ? c->WorldCenter() : _shapes[i].to;
+            c->_previousCenter = _handlersRan ? c->WorldCenter() : _motions[i].to;
             c->_hasPrevious = true;
         }
     }

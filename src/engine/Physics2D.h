@@ -56,23 +56,27 @@ public:
 
     [[nodiscard]] std::size_t ColliderCount() const { return _registeredCount; }
     // Pairs whose shapes overlapped at the end of the last step.
-    [[nodiscard]] std::size_t TouchingPairCount() const { return _touching.size(); }
+    [[nodiscard]] std::size_t TouchingPairCount() const { return _touchingCount; }
     // Pairs whose bounds the last step compared: what the broad phase cost, whatever the clock says.
     [[nodiscard]] std::size_t PairTestCount() const { return _pairTests; }
 
 private:
     friend class CircleCollider2D;
 
-    // One shape as the step sees it; its index in the step's lists is also its slot.
+    // One shape as the step sees it; its index in the step's lists is also its slot. What each
+    // phase reads lies in arrays of its own, walked in slot order.
     struct Shape {
         CircleCollider2D* collider = nullptr;
         const SceneObject* object = nullptr;
+        bool takesPart = false;
+    };
+    // Where the shape was and is, for the exact test of a pair.
+    struct Motion {
         Vector2 from;
         Vector2 to;
         float radius = 0.0f;
-        bool takesPart = false;
     };
-    // What the broad phase reads for every candidate, packed apart from the rest.
+    // What the broad phase reads for every pair that shares a cell.
     struct Bounds {
         Vector2 min; // of the swept circle
         Vector2 max;
@@ -84,6 +88,14 @@ private:
         std::uint32_t cell = 0; // hash of the cell coordinates; its high bits pick the bucket
         std::uint32_t shape = 0;
     };
+    // An entry sorted into its bucket, with its shape's bounds beside it: a cell's shapes are
+    // compared in one walk through memory.
+    struct GridEntry {
+        std::uint32_t cell = 0;
+        std::uint32_t shape = 0;
+        Vector2 min;
+        Vector2 max;
+    };
 
     void Register(CircleCollider2D& collider);
     void Unregister(CircleCollider2D& collider);
@@ -92,8 +104,9 @@ private:
     void CollectShapes();
     void FillGrid();
     bool AddPathCells(std::uint32_t shape, float perCell);
-    void CollectCandidates();
     void FindBeganPairs();
+    std::size_t CollectPartners(std::uint32_t shape);
+    [[nodiscard]] bool MayTouch(std::uint32_t a, std::uint32_t b) const;
     void DeliverBegan();
     void RememberPositions();
     [[nodiscard]] bool IsLive(std::uint32_t shapeIndex) const;
@@ -110,17 +123,24 @@ private:
     // Reused between steps so a steady frame allocates nothing.
     std::vector<std::uint32_t> _slotRemap; // last step's slot -> this step's, or Unregistered
     std::vector<Shape> _shapes;
+    std::vector<Motion> _motions;
     std::vector<Bounds> _bounds;
-    std::vector<std::uint32_t> _wideShapes;   // shapes covering too many cells for the grid
+    std::vector<std::uint32_t> _wideShapes;   // shapes covering too many cells for the grid, in slot order
     std::vector<CellEntry> _cellEntries;      // one for every cell a swept shape covers, in shape order
-    std::vector<std::uint32_t> _bucketStarts; // counting sort of the entries by bucket
-    std::vector<CellEntry> _sortedEntries;
+    std::vector<std::uint32_t> _firstEntry;   // per shape, its first entry in _cellEntries (and one past the last)
+    std::vector<std::uint32_t> _entryPlace;   // per entry, where the counting sort put it
+    std::vector<std::uint32_t> _bucketEnds;   // counting sort of the entries by bucket: each bucket's end
+    std::vector<GridEntry> _sortedEntries;
     int _bucketShift = 32;
-    std::vector<std::uint64_t> _candidates; // pair keys: lower slot in the high half
-    std::vector<std::uint64_t> _sortScratch;
-    std::vector<std::uint64_t> _touching; // sorted pair keys of shapes that overlapped at the last step
+    std::vector<std::uint32_t> _partners;    // of the shape being paired: higher slots that may touch it
+    std::vector<std::uint32_t> _pairedWith;  // per shape, one more than the last lower shape that took it
+    // Sorted pair keys of shapes that overlapped at the end of the last step: the first
+    // _touchingCount of the list. The lists keep their size, so a steady step writes into them.
+    std::vector<std::uint64_t> _touching;
+    std::size_t _touchingCount = 0;
     std::vector<std::uint64_t> _nextTouching;
-    std::vector<std::uint64_t> _began;
+    std::size_t _nextTouchingCount = 0;
+    std::vector<std::uint64_t> _began;     // pair keys, lower slot in the high half, in ascending order
     std::size_t _pairTests = 0;
 };
 

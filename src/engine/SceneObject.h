@@ -70,14 +70,26 @@ public:
     template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->_classNumber = Component::KindOf<T>();
         T& ref = *component;
         Attach(std::move(component));
         return ref;
     }
     template <typename T> [[nodiscard]] T* GetComponent() const {
-        for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_destroyRequested) {
-                return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from a final class: a component of known class is one by its number.
+            const std::uint32_t kind = Component::KindOf<T>();
+            for (const auto& c : _components) {
+                if (c->_classNumber == kind ? !c->_destroyRequested
+                                     : c->_classNumber == 0 && dynamic_cast<T*>(c.get()) != nullptr && !c->_destroyRequested) {
+                    return static_cast<T*>(c.get());
+                }
+            }
+        } else {
+            for (const auto& c : _components) {
+                if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->_destroyRequested) {
+                    return t;
+                }
             }
         }
         return nullptr;

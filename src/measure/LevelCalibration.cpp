@@ -69,8 +69,7 @@ std::string RangeText(double margin) {
 std::string VerdictText(const CalibrationCandidate& candidate) {
     const std::string range = RangeText(0.0);
     // A candidate measured twice was judged on all its matches against the narrower range.
-    const std::string second =
-        candidate.SecondBatch ? "near an end of " + range + " after the first batch, " : "";
+    const std::string second = candidate.SecondBatch ? "first batch within " + range + ", all " : "";
     const std::string judged = candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin) : range;
     switch (candidate.Verdict) {
     case CandidateVerdict::Accepted:
@@ -81,6 +80,9 @@ std::string VerdictText(const CalibrationCandidate& candidate) {
         return "passed over: " + second + "above " + judged;
     case CandidateVerdict::Unplayable:
         return "passed over: no computer player or too few extra start nodes";
+    case CandidateVerdict::Stalls:
+        return "passed over: " + std::to_string(candidate.Unfinished) + " of " + std::to_string(candidate.Matches) +
+               " matches unfinished";
     case CandidateVerdict::ClosestTaken:
         break;
     }
@@ -101,21 +103,19 @@ CandidateVerdict JudgeWinRate(int wins, int matches, double margin) {
                                                          : CandidateVerdict::Accepted;
 }
 
-MeasuringStep NextMeasuringStep(int wins, int played, int batch) {
+MeasuringStep NextMeasuringStep(int wins, int played, int batch, int unfinished) {
+    if (unfinished > CalibrationMaxUnfinished) {
+        return {false, CandidateVerdict::Stalls};
+    }
     if (played < batch) {
         return VerdictSettled(wins, played, batch) ? MeasuringStep{false, JudgeWinRate(wins, played)}
                                                    : MeasuringStep{true, CandidateVerdict::TooHard};
     }
-    const int all = 2 * batch;
-    if (played == batch) {
-        const CandidateVerdict verdict = JudgeWinRate(wins, played);
-        const bool nearAnEnd =
-            verdict == CandidateVerdict::Accepted &&
-            JudgeWinRate(wins, played, CalibrationEdgeMargin) != CandidateVerdict::Accepted;
-        if (!nearAnEnd) {
-            return {false, verdict};
-        }
+    if (played == batch && JudgeWinRate(wins, played) != CandidateVerdict::Accepted) {
+        return {false, JudgeWinRate(wins, played)};
     }
+    // Inside the range after the first batch: the second decides on all the matches.
+    const int all = 2 * batch;
     if (played < all && !VerdictSettled(wins, played, all, CalibrationSecondBatchMargin)) {
         return {true, CandidateVerdict::TooHard};
     }
@@ -128,15 +128,25 @@ std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
             return i;
         }
     }
-    // The first of those closest to 50 %; one the generator's checks refused only when all were.
-    std::optional<std::size_t> chosen;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const CalibrationCandidate& c = candidates[i];
-        if (c.Verdict != CandidateVerdict::Unplayable &&
-            (!chosen ||
-             std::abs(c.WinPercent() - 50.0) < std::abs(candidates[*chosen].WinPercent() - 50.0))) {
-            chosen = i;
+    // The first of those closest to 50 %: of the candidates whose matches did not stall, else of
+    // all measured; one the generator's checks refused only when all were.
+    const auto closest = [&candidates](bool stalledToo) {
+        std::optional<std::size_t> chosen;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const CalibrationCandidate& c = candidates[i];
+            const bool eligible = c.Verdict != CandidateVerdict::Unplayable &&
+                                  (stalledToo || c.Verdict != CandidateVerdict::Stalls);
+            if (eligible &&
+                (!chosen ||
+                 std::abs(c.WinPercent() - 50.0) < std::abs(candidates[*chosen].WinPercent() - 50.0))) {
+                chosen = i;
+            }
         }
+        return chosen;
+    };
+    std::optional<std::size_t> chosen = closest(false);
+    if (!chosen) {
+        chosen = closest(true);
     }
     const std::size_t index = chosen.value_or(candidates.size() - 1);
     candidates[index].Verdict = CandidateVerdict::ClosestTaken;
@@ -173,11 +183,13 @@ bool LevelCalibration::Step() {
         }
         CalibrationCandidate& candidate = _candidates.back();
         candidate.Wins += _match->Won() ? 1 : 0;
+        candidate.Unfinished += _match->Ended() ? 0 : 1;
         ++candidate.Matches;
         ++_matchIndex;
         _match.reset();
         _matchFolder.reset();
-        const MeasuringStep next = NextMeasuringStep(candidate.Wins, candidate.Matches, _request.Matches);
+        const MeasuringStep next =
+            NextMeasuringStep(candidate.Wins, candidate.Matches, _request.Matches, candidate.Unfinished);
         if (next.PlayOn) {
             candidate.SecondBatch = candidate.SecondBatch || candidate.Matches >= _request.Matches;
             StartMatch();

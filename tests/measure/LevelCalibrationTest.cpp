@@ -57,7 +57,7 @@ TEST(LevelCalibrationTest, TheAcceptedCandidateOrElseTheFirstClosestToHalfIsTake
         {{4, 12, 0, 0, 0, 0, 0, 0}, 0, CandidateVerdict::ClosestTaken},    // tie: the first
         {{-1, 1, -1, 15, 0, 0, 0, 0}, 1, CandidateVerdict::ClosestTaken},
         {{-1, -1}, 1, CandidateVerdict::ClosestTaken},
-        {{-2, 2, 15}, 2, CandidateVerdict::ClosestTaken}, // a level that stalls is no fallback
+        {{-2, 3, 15}, 1, CandidateVerdict::ClosestTaken}, // a level that stalls is no fallback
         {{-1, -2, -1}, 1, CandidateVerdict::ClosestTaken}, // unless nothing else was measured
     };
     for (const Case& c : cases) {
@@ -237,9 +237,12 @@ TEST(LevelCalibrationTest, TheSameSeedCalibratesToTheSameLevelWithItsVerdicts) {
         if (first.Candidates[i].Verdict == CandidateVerdict::Unplayable) {
             EXPECT_EQ(first.Candidates[i].Matches, 0);
         } else {
+            // A first batch inside the range is followed by a second one.
             EXPECT_GE(first.Candidates[i].Matches, 1);
-            EXPECT_LE(first.Candidates[i].Matches, 2);
+            EXPECT_LE(first.Candidates[i].Matches, first.Candidates[i].SecondBatch ? 4 : 2);
+            EXPECT_EQ(first.Candidates[i].SecondBatch, first.Candidates[i].Matches > 2);
         }
+        EXPECT_EQ(first.Candidates[i].Unfinished, again.Candidates[i].Unfinished);
     }
     // The first candidate is the generator's own level for the seed.
     EXPECT_EQ(LevelJson::Serialize(first.Candidates[0].Level),

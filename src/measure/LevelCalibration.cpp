@@ -69,8 +69,14 @@ std::string RangeText(double margin) {
 std::string VerdictText(const CalibrationCandidate& candidate) {
     const std::string range = RangeText(0.0);
     // A candidate measured twice was judged on all its matches against the narrower range.
-    const std::string second = candidate.SecondBatch ? "first batch within " + range + ", all " : "";
-    const std::string judged = candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin) : range;
+    const std::string second =
+        candidate.ThirdBatch    ? "first batch within " + range + ", two batches near an end of " +
+                                   RangeText(CalibrationSecondBatchMargin) + ", all "
+        : candidate.SecondBatch ? "first batch within " + range + ", all "
+                                : "";
+    const std::string judged = candidate.ThirdBatch    ? RangeText(CalibrationThirdBatchMargin)
+                               : candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin)
+                                                       : range;
     switch (candidate.Verdict) {
     case CandidateVerdict::Accepted:
         return "taken: " + second + "within " + judged;
@@ -114,12 +120,26 @@ MeasuringStep NextMeasuringStep(int wins, int played, int batch, int unfinished)
     if (played == batch && JudgeWinRate(wins, played) != CandidateVerdict::Accepted) {
         return {false, JudgeWinRate(wins, played)};
     }
-    // Inside the range after the first batch: the second decides on all the matches.
-    const int all = 2 * batch;
-    if (played < all && !VerdictSettled(wins, played, all, CalibrationSecondBatchMargin)) {
+    // Inside the range after the first batch: the second decides on all the matches, or near an
+    // end of the narrower range hands over to a third.
+    const int two = 2 * batch;
+    if (played < two) {
+        return VerdictSettled(wins, played, two, CalibrationSecondBatchMargin)
+                   ? MeasuringStep{false, JudgeWinRate(wins, played, CalibrationSecondBatchMargin)}
+                   : MeasuringStep{true, CandidateVerdict::TooHard};
+    }
+    if (played == two) {
+        const CandidateVerdict verdict = JudgeWinRate(wins, played, CalibrationSecondBatchMargin);
+        if (verdict != CandidateVerdict::Accepted ||
+            JudgeWinRate(wins, played, CalibrationClearMargin) == CandidateVerdict::Accepted) {
+            return {false, verdict};
+        }
+    }
+    const int three = 3 * batch;
+    if (played < three && !VerdictSettled(wins, played, three, CalibrationThirdBatchMargin)) {
         return {true, CandidateVerdict::TooHard};
     }
-    return {false, JudgeWinRate(wins, played, CalibrationSecondBatchMargin)};
+    return {false, JudgeWinRate(wins, played, CalibrationThirdBatchMargin)};
 }
 
 std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
@@ -192,6 +212,7 @@ bool LevelCalibration::Step() {
             NextMeasuringStep(candidate.Wins, candidate.Matches, _request.Matches, candidate.Unfinished);
         if (next.PlayOn) {
             candidate.SecondBatch = candidate.SecondBatch || candidate.Matches >= _request.Matches;
+            candidate.ThirdBatch = candidate.ThirdBatch || candidate.Matches >= 2 * _request.Matches;
             StartMatch();
         } else {
             candidate.Verdict = next.Verdict;

@@ -35,6 +35,13 @@ inline constexpr double CalibrationMaxWinPercent = 70.0;
 // is played, and the candidate is kept only when all its matches fall inside the range narrowed
 // by CalibrationSecondBatchMargin points at each end (37.5-62.5 % of 32).
 inline constexpr double CalibrationSecondBatchMargin = 7.5;
+// Candidates are seldom near 50 %: most are far too hard or far too easy, so one whose 32 land
+// near an end of that range is more often such a one than a level near the middle. Only 32
+// inside the range narrowed by CalibrationClearMargin (42.5-57.5 %) keep a candidate at once; the
+// others inside 37.5-62.5 % play a third batch and are kept when all 48 fall inside the range
+// narrowed by CalibrationThirdBatchMargin (40-60 %).
+inline constexpr double CalibrationClearMargin = 12.5;
+inline constexpr double CalibrationThirdBatchMargin = 10.0;
 // A candidate is passed over once more of its matches than this reach the time limit: a level
 // whose matches stall is no level to hand a player, whatever its rate of wins.
 inline constexpr int CalibrationMaxUnfinished = 1;
@@ -69,6 +76,7 @@ struct CalibrationCandidate {
     int Unfinished = 0; // of the matches played, those that reached the time limit
     CandidateVerdict Verdict = CandidateVerdict::Unplayable;
     bool SecondBatch = false; // its first batch fell inside the range
+    bool ThirdBatch = false;  // its first two fell near an end of the narrower range
 
     [[nodiscard]] double WinPercent() const { return Matches > 0 ? 100.0 * Wins / Matches : 0.0; }
 };

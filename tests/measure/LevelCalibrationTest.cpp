@@ -125,7 +125,7 @@ TEST(LevelCalibrationTest, MeasuringStopsOnceNoMatchLeftCouldBringTheCandidateIn
 }
 
 // Rows: wins after so many matches of batches of 16, and what the measuring does next.
-TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOne) {
+TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOneAndNearItsEndsByAThird) {
     struct Case {
         int wins;
         int played;
@@ -144,15 +144,28 @@ TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOne) {
         {11, 16, 0, true, V::TooHard}, // 68.75 %
         {4, 16, 0, false, V::TooHard},
         {12, 16, 0, false, V::TooEasy},
-        // The second batch: all 32 must fall within 37.5-62.5 %, that is 12 to 20 wins.
-        {12, 32, 0, false, V::Accepted},
-        {20, 32, 0, false, V::Accepted},
+        // The second batch: all 32 within 42.5-57.5 % (14 to 18 wins) keep the candidate, outside
+        // 37.5-62.5 % (12 to 20) pass it over, and between the two a third batch follows.
+        {14, 32, 0, false, V::Accepted},
+        {18, 32, 0, false, V::Accepted},
+        {12, 32, 0, true, V::TooHard},
+        {13, 32, 0, true, V::TooHard},
+        {19, 32, 0, true, V::TooHard},
+        {20, 32, 0, true, V::TooHard},
         {11, 32, 0, false, V::TooHard},
         {21, 32, 0, false, V::TooEasy},
         {21, 28, 0, false, V::TooEasy}, // 21 of 32 is sure already
         {20, 28, 0, true, V::TooHard},  // 4 losses left bring it to 20 of 32
         {6, 27, 0, false, V::TooHard},  // at most 11 of 32
         {7, 27, 0, true, V::TooHard},
+        // The third: all 48 must fall within 40-60 %, that is 20 to 28 wins.
+        {20, 48, 0, false, V::Accepted},
+        {28, 48, 0, false, V::Accepted},
+        {19, 48, 0, false, V::TooHard},
+        {29, 48, 0, false, V::TooEasy},
+        {29, 40, 0, false, V::TooEasy}, // 29 of 48 is sure already
+        {11, 40, 0, false, V::TooHard}, // at most 19 of 48
+        {12, 40, 0, true, V::TooHard},
         // Matches that stall: one is borne, the second passes the candidate over at once.
         {8, 16, 1, true, V::TooHard},
         {16, 32, 1, false, V::Accepted},
@@ -175,6 +188,12 @@ TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOne) {
     twice.Verdict = sim::JudgeWinRate(11, 32, sim::CalibrationSecondBatchMargin);
     EXPECT_EQ(sim::VerdictText(twice), "passed over: first batch within 30-70 %, all below 37.5-62.5 %");
     EXPECT_EQ(sim::VerdictText(Measured(3, 16)), "passed over: below 30-70 %");
+    CalibrationCandidate thrice = Measured(27, 48);
+    thrice.Verdict = sim::JudgeWinRate(27, 48, sim::CalibrationThirdBatchMargin);
+    thrice.SecondBatch = true;
+    thrice.ThirdBatch = true;
+    EXPECT_EQ(sim::VerdictText(thrice),
+              "taken: first batch within 30-70 %, two batches near an end of 37.5-62.5 %, all within 40-60 %");
     CalibrationCandidate stalled = Measured(2, 5);
     stalled.Unfinished = 2;
     stalled.Verdict = CandidateVerdict::Stalls;

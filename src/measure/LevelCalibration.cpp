@@ -113,6 +113,14 @@ MeasuringStep NextMeasuringStep(int wins, int played, int batch, int unfinished)
     if (unfinished > CalibrationMaxUnfinished) {
         return {false, CandidateVerdict::Stalls};
     }
+    if (batch > CalibrationEarlyLook && played == CalibrationEarlyLook) {
+        if (wins <= CalibrationEarlyMargin) {
+            return {false, CandidateVerdict::TooHard};
+        }
+        if (played - wins <= CalibrationEarlyMargin) {
+            return {false, CandidateVerdict::TooEasy};
+        }
+    }
     if (played < batch) {
         return VerdictSettled(wins, played, batch) ? MeasuringStep{false, JudgeWinRate(wins, played)}
                                                    : MeasuringStep{true, CandidateVerdict::TooHard};

@@ -24,9 +24,10 @@ namespace tarvelle::sim {
 // A candidate is kept when the strategist, re-planning once a real second, wins between these
 // shares of its matches.
 inline constexpr int CalibrationMatches = 16;
-// Candidates at most before the one closest to 50 % is taken; the second batch passes over
-// candidates a single one would keep, so more are tried.
-inline constexpr int CalibrationCandidates = 12;
+// Candidates at most before the one closest to 50 % is taken; the later batches pass over
+// candidates a single one would keep, so more are tried (the fallback's rate lies outside the
+// range by its nature).
+inline constexpr int CalibrationCandidates = 16;
 inline constexpr double CalibrationMinWinPercent = 30.0;
 inline constexpr double CalibrationMaxWinPercent = 70.0;
 // A first batch inside the range says too little on its own (16 matches measure a rate to some
@@ -36,12 +37,18 @@ inline constexpr double CalibrationMaxWinPercent = 70.0;
 // by CalibrationSecondBatchMargin points at each end (37.5-62.5 % of 32).
 inline constexpr double CalibrationSecondBatchMargin = 7.5;
 // Candidates are seldom near 50 %: most are far too hard or far too easy, so one whose 32 land
-// near an end of that range is more often such a one than a level near the middle. Only 32
-// inside the range narrowed by CalibrationClearMargin (42.5-57.5 %) keep a candidate at once; the
-// others inside 37.5-62.5 % play a third batch and are kept when all 48 fall inside the range
-// narrowed by CalibrationThirdBatchMargin (40-60 %).
-inline constexpr double CalibrationClearMargin = 12.5;
+// at an end of that range is more often such a one than a level near the middle. Only 32 inside
+// the range narrowed by CalibrationClearMargin (40-60 %: 13 to 19 of 32) keep a candidate at once;
+// the others inside 37.5-62.5 % (12 or 20) play a third batch and are kept when all 48 fall inside
+// the range narrowed by CalibrationThirdBatchMargin (40-60 %).
+inline constexpr double CalibrationClearMargin = 10.0;
 inline constexpr double CalibrationThirdBatchMargin = 10.0;
+// Halfway through a first batch of 16, a candidate with at most CalibrationEarlyMargin wins or
+// losses of its first 8 is passed over: such a level is nearly always far outside the range,
+// and the matches are better spent on the next candidate. A candidate is still kept only when
+// its first 16 fall inside 30-70 %. Batches of fewer matches (quick plans) have no early look.
+inline constexpr int CalibrationEarlyLook = 8;
+inline constexpr int CalibrationEarlyMargin = 1;
 // A candidate is passed over once more of its matches than this reach the time limit: a level
 // whose matches stall is no level to hand a player, whatever its rate of wins.
 inline constexpr int CalibrationMaxUnfinished = 1;

@@ -144,13 +144,17 @@ TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOneAndNea
         {11, 16, 0, true, V::TooHard}, // 68.75 %
         {4, 16, 0, false, V::TooHard},
         {12, 16, 0, false, V::TooEasy},
-        // The second batch: all 32 within 42.5-57.5 % (14 to 18 wins) keep the candidate, outside
-        // 37.5-62.5 % (12 to 20) pass it over, and between the two a third batch follows.
-        {14, 32, 0, false, V::Accepted},
-        {18, 32, 0, false, V::Accepted},
+        // Halfway through the first batch, one win or one loss of 8 at most passes it over.
+        {1, 8, 0, false, V::TooHard},
+        {7, 8, 0, false, V::TooEasy},
+        {2, 8, 0, true, V::TooHard},
+        {6, 8, 0, true, V::TooHard},
+        {1, 9, 0, true, V::TooHard}, // only at that look: 5 of 16 are still within reach
+        // The second batch: all 32 within 40-60 % (13 to 19 wins) keep the candidate, outside
+        // 37.5-62.5 % (12 to 20) pass it over, and at 12 or 20 a third batch follows.
+        {13, 32, 0, false, V::Accepted},
+        {19, 32, 0, false, V::Accepted},
         {12, 32, 0, true, V::TooHard},
-        {13, 32, 0, true, V::TooHard},
-        {19, 32, 0, true, V::TooHard},
         {20, 32, 0, true, V::TooHard},
         {11, 32, 0, false, V::TooHard},
         {21, 32, 0, false, V::TooEasy},

@@ -68,12 +68,12 @@ std::string RangeText(double margin) {
 
 std::string VerdictText(const CalibrationCandidate& candidate) {
     const std::string range = RangeText(0.0);
-    // A candidate measured twice was judged on all its matches against the narrower range.
-    const std::string second =
-        candidate.ThirdBatch    ? "first batch within " + range + ", two batches near an end of " +
-                                   RangeText(CalibrationSecondBatchMargin) + ", all "
-        : candidate.SecondBatch ? "first batch within " + range + ", all "
-                                : "";
+    // A candidate measured in more batches was judged on all its matches against a narrower range.
+    const std::string second = candidate.ThirdBatch
+                                   ? "first batch within " + range + ", two batches near an end of " +
+                                         RangeText(CalibrationSecondBatchMargin) + ", all "
+                               : candidate.SecondBatch ? "first batch within " + range + ", all "
+                                                       : "";
     const std::string judged = candidate.ThirdBatch    ? RangeText(CalibrationThirdBatchMargin)
                                : candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin)
                                                        : range;
@@ -87,8 +87,8 @@ std::string VerdictText(const CalibrationCandidate& candidate) {
     case CandidateVerdict::Unplayable:
         return "passed over: no computer player or too few extra start nodes";
     case CandidateVerdict::Stalls:
-        return "passed over: " + std::to_string(candidate.Unfinished) + " of " + std::to_string(candidate.Matches) +
-               " matches unfinished";
+        return "passed over: " + std::to_string(candidate.Unfinished) + " of " +
+               std::to_string(candidate.Matches) + " matches unfinished";
     case CandidateVerdict::ClosestTaken:
         break;
     }
@@ -164,9 +164,8 @@ std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
             const CalibrationCandidate& c = candidates[i];
             const bool eligible = c.Verdict != CandidateVerdict::Unplayable &&
                                   (stalledToo || c.Verdict != CandidateVerdict::Stalls);
-            if (eligible &&
-                (!chosen ||
-                 std::abs(c.WinPercent() - 50.0) < std::abs(candidates[*chosen].WinPercent() - 50.0))) {
+            if (eligible && (!chosen || std::abs(c.WinPercent() - 50.0) <
+                                            std::abs(candidates[*chosen].WinPercent() - 50.0))) {
                 chosen = i;
             }
         }

@@ -79,7 +79,7 @@ enum class CandidateVerdict { Accepted, TooHard, TooEasy, Unplayable, Stalls, Cl
 struct CalibrationCandidate {
     LevelData Level;
     int Wins = 0;
-    int Matches = 0; // played; none for a candidate the generator's checks refused
+    int Matches = 0;    // played; none for a candidate the generator's checks refused
     int Unfinished = 0; // of the matches played, those that reached the time limit
     CandidateVerdict Verdict = CandidateVerdict::Unplayable;
     bool SecondBatch = false; // its first batch fell inside the range

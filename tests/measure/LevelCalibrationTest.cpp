@@ -57,7 +57,7 @@ TEST(LevelCalibrationTest, TheAcceptedCandidateOrElseTheFirstClosestToHalfIsTake
         {{4, 12, 0, 0, 0, 0, 0, 0}, 0, CandidateVerdict::ClosestTaken},    // tie: the first
         {{-1, 1, -1, 15, 0, 0, 0, 0}, 1, CandidateVerdict::ClosestTaken},
         {{-1, -1}, 1, CandidateVerdict::ClosestTaken},
-        {{-2, 3, 15}, 1, CandidateVerdict::ClosestTaken}, // a level that stalls is no fallback
+        {{-2, 3, 15}, 1, CandidateVerdict::ClosestTaken},  // a level that stalls is no fallback
         {{-1, -2, -1}, 1, CandidateVerdict::ClosestTaken}, // unless nothing else was measured
     };
     for (const Case& c : cases) {
@@ -139,8 +139,8 @@ TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOneAndNea
         {12, 12, 0, false, V::TooEasy}, // settled early, as before
         {0, 12, 0, false, V::TooHard},
         // Inside 30-70 % of 16, wherever in the range: 16 more.
-        {5, 16, 0, true, V::TooHard}, // 31.25 %
-        {8, 16, 0, true, V::TooHard}, // 50 %: even a first batch at the middle is no proof
+        {5, 16, 0, true, V::TooHard},  // 31.25 %
+        {8, 16, 0, true, V::TooHard},  // 50 %: even a first batch at the middle is no proof
         {11, 16, 0, true, V::TooHard}, // 68.75 %
         {4, 16, 0, false, V::TooHard},
         {12, 16, 0, false, V::TooEasy},
@@ -178,7 +178,8 @@ TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOneAndNea
     };
     for (const Case& c : cases) {
         const sim::MeasuringStep step = sim::NextMeasuringStep(c.wins, c.played, 16, c.unfinished);
-        EXPECT_EQ(step.PlayOn, c.playOn) << c.wins << " of " << c.played << ", " << c.unfinished << " unfinished";
+        EXPECT_EQ(step.PlayOn, c.playOn)
+            << c.wins << " of " << c.played << ", " << c.unfinished << " unfinished";
         if (!c.playOn) {
             EXPECT_EQ(step.Verdict, c.verdict) << c.wins << " of " << c.played;
         }
@@ -196,8 +197,9 @@ TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOneAndNea
     thrice.Verdict = sim::JudgeWinRate(27, 48, sim::CalibrationThirdBatchMargin);
     thrice.SecondBatch = true;
     thrice.ThirdBatch = true;
-    EXPECT_EQ(sim::VerdictText(thrice),
-              "taken: first batch within 30-70 %, two batches near an end of 37.5-62.5 %, all within 40-60 %");
+    EXPECT_EQ(
+        sim::VerdictText(thrice),
+        "taken: first batch within 30-70 %, two batches near an end of 37.5-62.5 %, all within 40-60 %");
     CalibrationCandidate stalled = Measured(2, 5);
     stalled.Unfinished = 2;
     stalled.Verdict = CandidateVerdict::Stalls;
@@ -299,7 +301,8 @@ TEST(LevelCalibrationTest, TheCalibrationPlaysTheSecondBatchWhereTheFirstFellIns
             EXPECT_LE(candidate.Matches, 3);
         }
         // The measuring stopped where the rule says it is done.
-        EXPECT_FALSE(sim::NextMeasuringStep(candidate.Wins, candidate.Matches, 3, candidate.Unfinished).PlayOn);
+        EXPECT_FALSE(
+            sim::NextMeasuringStep(candidate.Wins, candidate.Matches, 3, candidate.Unfinished).PlayOn);
     }
 }
 

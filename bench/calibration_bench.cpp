@@ -1,8 +1,9 @@
 // Cost of calibrating one generated level as the game does before it is played: candidates drawn
 // from the level's seed, each measured with 16 matches of the strategist re-planning once a real
-// second (32 near an end of the range), until one is accepted or 12 were tried. Each repetition
-// calibrates another level of 51 to 60 on its own seed; the aggregates give min / median / max of
-// one core's time, and "matches" counts the calibration matches played.
+// second (32 once the first 16 fall inside the range), until one is accepted or 12 were tried.
+// Each repetition calibrates another level of 51 to 60 on its own seed; the aggregates give
+// min / median / max of one core's time, "matches" counts the calibration matches played and
+// "unfinished" those of them that reached the time limit.
 #include "engine/Engine.h"
 #include "measure/LevelCalibration.h"
 #include "measure/LevelPreparer.h"
@@ -28,12 +29,15 @@ void BM_CalibrateLevel(benchmark::State& state) {
     request.DualStart = true;
     std::size_t candidates = 0;
     int matches = 0;
+    int unfinished = 0;
     for (auto _ : state) {
         const sim::CalibrationResult result = sim::CalibrateLevel(request);
         candidates = result.Candidates.size();
         matches = 0;
+        unfinished = 0;
         for (const sim::CalibrationCandidate& candidate : result.Candidates) {
             matches += candidate.Matches;
+            unfinished += candidate.Unfinished;
         }
         benchmark::DoNotOptimize(result.Chosen.Nodes.data());
     }
@@ -41,6 +45,8 @@ void BM_CalibrateLevel(benchmark::State& state) {
     state.counters["candidates"] = static_cast<double>(candidates);
     // The work itself, whatever a match costs: the calibration matches played.
     state.counters["matches"] = matches;
+    // Matches that ran to the time limit: each costs as much as some twenty that end.
+    state.counters["unfinished"] = unfinished;
 }
 
 double Min(const std::vector<double>& v) {

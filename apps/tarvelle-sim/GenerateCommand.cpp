@@ -45,16 +45,18 @@ constexpr const char* GenerateUsage =
 --calibrate   With --level: the level as the game calibrates it. Candidates are drawn
               one after another from the seed; each is played 16 times by the
               strategist re-planning once a real second on the screen given, and the
-              first it wins 30-70 % of is taken, else after 12 the one closest to
-              50 %; one within 12.5 points of an end of the range plays 16 more and
-              is taken only within 37.5-62.5 % of all 32. Prints a line per
-              candidate (its wins and why it was taken or passed over) before the
-              chosen level.
+              first it wins 30-70 % of is taken, else after 16 the one closest to
+              50 %. One with at most one win or loss in its first 8 is passed over;
+              one inside the range plays 16 more and is taken within 40-60 % of all
+              32, at 12 or 20 wins of 32 plays 16 more again and is taken only within
+              40-60 % of all 48; two matches that reach the time limit pass it over.
+              Prints a line per candidate (its wins and why it was taken or passed
+              over) before the chosen level.
 --features    With --calibrate: the matches play with bonus nodes and, where the level
               has extra start nodes, the dual start, as for a player who switched
               them on.
 --matches M   With --calibrate: matches per batch (default 16), for a quicker look.
---candidates C  With --calibrate: candidates at most (default 12).
+--candidates C  With --calibrate: candidates at most (default 16).
 
 Prints each level as a compact level file on one line. Exit status 0 on success, 1 when a
 calibration match cannot be played, 2 on a usage error.

@@ -68,10 +68,15 @@ std::string RangeText(double margin) {
 
 std::string VerdictText(const CalibrationCandidate& candidate) {
     const std::string range = RangeText(0.0);
-    // A candidate measured twice was judged on all its matches against the narrower range.
-    const std::string second =
-        candidate.SecondBatch ? "near an end of " + range + " after the first batch, " : "";
-    const std::string judged = candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin) : range;
+    // A candidate measured in more batches was judged on all its matches against a narrower range.
+    const std::string second = candidate.ThirdBatch
+                                   ? "first batch within " + range + ", two batches near an end of " +
+                                         RangeText(CalibrationSecondBatchMargin) + ", all "
+                               : candidate.SecondBatch ? "first batch within " + range + ", all "
+                                                       : "";
+    const std::string judged = candidate.ThirdBatch    ? RangeText(CalibrationThirdBatchMargin)
+                               : candidate.SecondBatch ? RangeText(CalibrationSecondBatchMargin)
+                                                       : range;
     switch (candidate.Verdict) {
     case CandidateVerdict::Accepted:
         return "taken: " + second + "within " + judged;
@@ -81,6 +86,9 @@ std::string VerdictText(const CalibrationCandidate& candidate) {
         return "passed over: " + second + "above " + judged;
     case CandidateVerdict::Unplayable:
         return "passed over: no computer player or too few extra start nodes";
+    case CandidateVerdict::Stalls:
+        return "passed over: " + std::to_string(candidate.Unfinished) + " of " +
+               std::to_string(candidate.Matches) + " matches unfinished";
     case CandidateVerdict::ClosestTaken:
         break;
     }
@@ -101,25 +109,45 @@ CandidateVerdict JudgeWinRate(int wins, int matches, double margin) {
                                                          : CandidateVerdict::Accepted;
 }
 
-MeasuringStep NextMeasuringStep(int wins, int played, int batch) {
+MeasuringStep NextMeasuringStep(int wins, int played, int batch, int unfinished) {
+    if (unfinished > CalibrationMaxUnfinished) {
+        return {false, CandidateVerdict::Stalls};
+    }
+    if (batch > CalibrationEarlyLook && played == CalibrationEarlyLook) {
+        if (wins <= CalibrationEarlyMargin) {
+            return {false, CandidateVerdict::TooHard};
+        }
+        if (played - wins <= CalibrationEarlyMargin) {
+            return {false, CandidateVerdict::TooEasy};
+        }
+    }
     if (played < batch) {
         return VerdictSettled(wins, played, batch) ? MeasuringStep{false, JudgeWinRate(wins, played)}
                                                    : MeasuringStep{true, CandidateVerdict::TooHard};
     }
-    const int all = 2 * batch;
-    if (played == batch) {
-        const CandidateVerdict verdict = JudgeWinRate(wins, played);
-        const bool nearAnEnd =
-            verdict == CandidateVerdict::Accepted &&
-            JudgeWinRate(wins, played, CalibrationEdgeMargin) != CandidateVerdict::Accepted;
-        if (!nearAnEnd) {
+    if (played == batch && JudgeWinRate(wins, played) != CandidateVerdict::Accepted) {
+        return {false, JudgeWinRate(wins, played)};
+    }
+    // Inside the range after the first batch: the second decides on all the matches, or near an
+    // end of the narrower range hands over to a third.
+    const int two = 2 * batch;
+    if (played < two) {
+        return VerdictSettled(wins, played, two, CalibrationSecondBatchMargin)
+                   ? MeasuringStep{false, JudgeWinRate(wins, played, CalibrationSecondBatchMargin)}
+                   : MeasuringStep{true, CandidateVerdict::TooHard};
+    }
+    if (played == two) {
+        const CandidateVerdict verdict = JudgeWinRate(wins, played, CalibrationSecondBatchMargin);
+        if (verdict != CandidateVerdict::Accepted ||
+            JudgeWinRate(wins, played, CalibrationClearMargin) == CandidateVerdict::Accepted) {
             return {false, verdict};
         }
     }
-    if (played < all && !VerdictSettled(wins, played, all, CalibrationSecondBatchMargin)) {
+    const int three = 3 * batch;
+    if (played < three && !VerdictSettled(wins, played, three, CalibrationThirdBatchMargin)) {
         return {true, CandidateVerdict::TooHard};
     }
-    return {false, JudgeWinRate(wins, played, CalibrationSecondBatchMargin)};
+    return {false, JudgeWinRate(wins, played, CalibrationThirdBatchMargin)};
 }
 
 std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
@@ -128,15 +156,24 @@ std::size_t ChooseCandidate(std::vector<CalibrationCandidate>& candidates) {
             return i;
         }
     }
-    // The first of those closest to 50 %; one the generator's checks refused only when all were.
-    std::optional<std::size_t> chosen;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const CalibrationCandidate& c = candidates[i];
-        if (c.Verdict != CandidateVerdict::Unplayable &&
-            (!chosen ||
-             std::abs(c.WinPercent() - 50.0) < std::abs(candidates[*chosen].WinPercent() - 50.0))) {
-            chosen = i;
+    // The first of those closest to 50 %: of the candidates whose matches did not stall, else of
+    // all measured; one the generator's checks refused only when all were.
+    const auto closest = [&candidates](bool stalledToo) {
+        std::optional<std::size_t> chosen;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const CalibrationCandidate& c = candidates[i];
+            const bool eligible = c.Verdict != CandidateVerdict::Unplayable &&
+                                  (stalledToo || c.Verdict != CandidateVerdict::Stalls);
+            if (eligible && (!chosen || std::abs(c.WinPercent() - 50.0) <
+                                            std::abs(candidates[*chosen].WinPercent() - 50.0))) {
+                chosen = i;
+            }
         }
+        return chosen;
+    };
+    std::optional<std::size_t> chosen = closest(false);
+    if (!chosen) {
+        chosen = closest(true);
     }
     const std::size_t index = chosen.value_or(candidates.size() - 1);
     candidates[index].Verdict = CandidateVerdict::ClosestTaken;
@@ -173,13 +210,16 @@ bool LevelCalibration::Step() {
         }
         CalibrationCandidate& candidate = _candidates.back();
         candidate.Wins += _match->Won() ? 1 : 0;
+        candidate.Unfinished += _match->Ended() ? 0 : 1;
         ++candidate.Matches;
         ++_matchIndex;
         _match.reset();
         _matchFolder.reset();
-        const MeasuringStep next = NextMeasuringStep(candidate.Wins, candidate.Matches, _request.Matches);
+        const MeasuringStep next =
+            NextMeasuringStep(candidate.Wins, candidate.Matches, _request.Matches, candidate.Unfinished);
         if (next.PlayOn) {
             candidate.SecondBatch = candidate.SecondBatch || candidate.Matches >= _request.Matches;
+            candidate.ThirdBatch = candidate.ThirdBatch || candidate.Matches >= 2 * _request.Matches;
             StartMatch();
         } else {
             candidate.Verdict = next.Verdict;

@@ -329,6 +329,10 @@ bool ScenarioMatch::Won() const {
     return _controller->GetGameState() == GameState::Ended && _controller->GetEndReason() == EndReason::Win;
 }
 
+bool ScenarioMatch::Ended() const {
+    return _controller->GetGameState() == GameState::Ended;
+}
+
 ordered_json ScenarioMatch::Report() {
     _engine->MakeCurrent();
     ordered_json report;

@@ -35,6 +35,8 @@ public:
     // Plays one frame; false once the match is over (nothing was played then).
     bool Step();
     [[nodiscard]] bool Won() const;
+    // The match came to its end (won or lost), rather than to its time limit.
+    [[nodiscard]] bool Ended() const;
     [[nodiscard]] long long Frames() const { return _frames; }
     // The report of RunScenario; once only, as it hands over the event log.
     [[nodiscard]] nlohmann::ordered_json Report();

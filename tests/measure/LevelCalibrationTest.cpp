@@ -42,8 +42,8 @@ TEST(LevelCalibrationTest, WinRatesGiveTheVerdictsOfTheRange) {
     }
 }
 
-// Each row: the candidates' wins of 16 (-1 for one the generator's checks refused) and the
-// candidate taken.
+// Each row: the candidates' wins of 16 (-1 for one the generator's checks refused, -2 for one
+// at 8 of 16 whose matches stalled) and the candidate taken.
 TEST(LevelCalibrationTest, TheAcceptedCandidateOrElseTheFirstClosestToHalfIsTaken) {
     struct Case {
         std::vector<int> wins;
@@ -57,14 +57,21 @@ TEST(LevelCalibrationTest, TheAcceptedCandidateOrElseTheFirstClosestToHalfIsTake
         {{4, 12, 0, 0, 0, 0, 0, 0}, 0, CandidateVerdict::ClosestTaken},    // tie: the first
         {{-1, 1, -1, 15, 0, 0, 0, 0}, 1, CandidateVerdict::ClosestTaken},
         {{-1, -1}, 1, CandidateVerdict::ClosestTaken},
+        {{-2, 3, 15}, 1, CandidateVerdict::ClosestTaken},  // a level that stalls is no fallback
+        {{-1, -2, -1}, 1, CandidateVerdict::ClosestTaken}, // unless nothing else was measured
     };
     for (const Case& c : cases) {
         std::vector<CalibrationCandidate> candidates;
         for (const int wins : c.wins) {
-            if (wins < 0) {
+            if (wins == -1) {
                 CalibrationCandidate refused;
                 refused.Verdict = CandidateVerdict::Unplayable;
                 candidates.push_back(refused);
+            } else if (wins == -2) {
+                CalibrationCandidate stalled = Measured(8, 16);
+                stalled.Unfinished = 2;
+                stalled.Verdict = CandidateVerdict::Stalls;
+                candidates.push_back(stalled);
             } else {
                 candidates.push_back(Measured(wins, 16));
             }
@@ -118,39 +125,61 @@ TEST(LevelCalibrationTest, MeasuringStopsOnceNoMatchLeftCouldBringTheCandidateIn
 }
 
 // Rows: wins after so many matches of batches of 16, and what the measuring does next.
-TEST(LevelCalibrationTest, AFirstBatchNearAnEndOfTheRangeIsFollowedByASecondOne) {
+TEST(LevelCalibrationTest, AFirstBatchInsideTheRangeIsFollowedByASecondOneAndNearItsEndsByAThird) {
     struct Case {
         int wins;
         int played;
+        int unfinished;
         bool playOn;
-        CandidateVerdict verdict; // once it stops
+        sim::CandidateVerdict verdict;
     };
-    using V = CandidateVerdict;
+    using V = sim::CandidateVerdict;
     const std::vector<Case> cases{
-        {3, 8, true, V::TooHard},    // the first batch goes on
-        {12, 12, false, V::TooEasy}, // settled early, as before
-        {0, 12, false, V::TooHard},
-        {7, 16, false, V::Accepted}, // 43.75 %: clear of both ends
-        {9, 16, false, V::Accepted}, // 56.25 %
-        {5, 16, true, V::TooHard},   // 31.25 %: near the lower end, 16 more
-        {6, 16, true, V::TooHard},   // 37.5 %
-        {10, 16, true, V::TooHard},  // 62.5 %: near the upper end
-        {11, 16, true, V::TooHard},  // 68.75 %
-        {4, 16, false, V::TooHard},
-        {12, 16, false, V::TooEasy},
-        // The second batch: all 32 must fall within 37.5-62.5 %, that is 12 to 20 wins.
-        {12, 32, false, V::Accepted},
-        {20, 32, false, V::Accepted},
-        {11, 32, false, V::TooHard},
-        {21, 32, false, V::TooEasy},
-        {21, 28, false, V::TooEasy}, // 21 of 32 is sure already
-        {20, 28, true, V::TooHard},  // 4 losses left bring it to 20 of 32
-        {6, 27, false, V::TooHard},  // at most 11 of 32
-        {7, 27, true, V::TooHard},
+        {3, 8, 0, true, V::TooHard},    // the first batch goes on
+        {12, 12, 0, false, V::TooEasy}, // settled early, as before
+        {0, 12, 0, false, V::TooHard},
+        // Inside 30-70 % of 16, wherever in the range: 16 more.
+        {5, 16, 0, true, V::TooHard},  // 31.25 %
+        {8, 16, 0, true, V::TooHard},  // 50 %: even a first batch at the middle is no proof
+        {11, 16, 0, true, V::TooHard}, // 68.75 %
+        {4, 16, 0, false, V::TooHard},
+        {12, 16, 0, false, V::TooEasy},
+        // Halfway through the first batch, one win or one loss of 8 at most passes it over.
+        {1, 8, 0, false, V::TooHard},
+        {7, 8, 0, false, V::TooEasy},
+        {2, 8, 0, true, V::TooHard},
+        {6, 8, 0, true, V::TooHard},
+        {1, 9, 0, true, V::TooHard}, // only at that look: 5 of 16 are still within reach
+        // The second batch: all 32 within 40-60 % (13 to 19 wins) keep the candidate, outside
+        // 37.5-62.5 % (12 to 20) pass it over, and at 12 or 20 a third batch follows.
+        {13, 32, 0, false, V::Accepted},
+        {19, 32, 0, false, V::Accepted},
+        {12, 32, 0, true, V::TooHard},
+        {20, 32, 0, true, V::TooHard},
+        {11, 32, 0, false, V::TooHard},
+        {21, 32, 0, false, V::TooEasy},
+        {21, 28, 0, false, V::TooEasy}, // 21 of 32 is sure already
+        {20, 28, 0, true, V::TooHard},  // 4 losses left bring it to 20 of 32
+        {6, 27, 0, false, V::TooHard},  // at most 11 of 32
+        {7, 27, 0, true, V::TooHard},
+        // The third: all 48 must fall within 40-60 %, that is 20 to 28 wins.
+        {20, 48, 0, false, V::Accepted},
+        {28, 48, 0, false, V::Accepted},
+        {19, 48, 0, false, V::TooHard},
+        {29, 48, 0, false, V::TooEasy},
+        {29, 40, 0, false, V::TooEasy}, // 29 of 48 is sure already
+        {11, 40, 0, false, V::TooHard}, // at most 19 of 48
+        {12, 40, 0, true, V::TooHard},
+        // Matches that stall: one is borne, the second passes the candidate over at once.
+        {8, 16, 1, true, V::TooHard},
+        {16, 32, 1, false, V::Accepted},
+        {2, 5, 2, false, V::Stalls},
+        {16, 30, 2, false, V::Stalls},
     };
     for (const Case& c : cases) {
-        const sim::MeasuringStep step = sim::NextMeasuringStep(c.wins, c.played, 16);
-        EXPECT_EQ(step.PlayOn, c.playOn) << c.wins << " of " << c.played;
+        const sim::MeasuringStep step = sim::NextMeasuringStep(c.wins, c.played, 16, c.unfinished);
+        EXPECT_EQ(step.PlayOn, c.playOn)
+            << c.wins << " of " << c.played << ", " << c.unfinished << " unfinished";
         if (!c.playOn) {
             EXPECT_EQ(step.Verdict, c.verdict) << c.wins << " of " << c.played;
         }
@@ -159,9 +188,22 @@ TEST(LevelCalibrationTest, AFirstBatchNearAnEndOfTheRangeIsFollowedByASecondOne)
     CalibrationCandidate twice = Measured(19, 32);
     twice.Verdict = sim::JudgeWinRate(19, 32, sim::CalibrationSecondBatchMargin);
     twice.SecondBatch = true;
-    EXPECT_EQ(sim::VerdictText(twice),
-              "taken: near an end of 30-70 % after the first batch, within 37.5-62.5 %");
-    EXPECT_EQ(sim::VerdictText(Measured(8, 16)), "taken: within 30-70 %");
+    EXPECT_EQ(sim::VerdictText(twice), "taken: first batch within 30-70 %, all within 37.5-62.5 %");
+    twice.Wins = 11;
+    twice.Verdict = sim::JudgeWinRate(11, 32, sim::CalibrationSecondBatchMargin);
+    EXPECT_EQ(sim::VerdictText(twice), "passed over: first batch within 30-70 %, all below 37.5-62.5 %");
+    EXPECT_EQ(sim::VerdictText(Measured(3, 16)), "passed over: below 30-70 %");
+    CalibrationCandidate thrice = Measured(27, 48);
+    thrice.Verdict = sim::JudgeWinRate(27, 48, sim::CalibrationThirdBatchMargin);
+    thrice.SecondBatch = true;
+    thrice.ThirdBatch = true;
+    EXPECT_EQ(
+        sim::VerdictText(thrice),
+        "taken: first batch within 30-70 %, two batches near an end of 37.5-62.5 %, all within 40-60 %");
+    CalibrationCandidate stalled = Measured(2, 5);
+    stalled.Unfinished = 2;
+    stalled.Verdict = CandidateVerdict::Stalls;
+    EXPECT_EQ(sim::VerdictText(stalled), "passed over: 2 of 5 matches unfinished");
 }
 
 TEST(LevelCalibrationTest, MatchSeedsComeFromTheCandidateAlone) {
@@ -220,9 +262,12 @@ TEST(LevelCalibrationTest, TheSameSeedCalibratesToTheSameLevelWithItsVerdicts) {
         if (first.Candidates[i].Verdict == CandidateVerdict::Unplayable) {
             EXPECT_EQ(first.Candidates[i].Matches, 0);
         } else {
+            // A first batch inside the range is followed by a second one.
             EXPECT_GE(first.Candidates[i].Matches, 1);
-            EXPECT_LE(first.Candidates[i].Matches, 2);
+            EXPECT_LE(first.Candidates[i].Matches, first.Candidates[i].SecondBatch ? 4 : 2);
+            EXPECT_EQ(first.Candidates[i].SecondBatch, first.Candidates[i].Matches > 2);
         }
+        EXPECT_EQ(first.Candidates[i].Unfinished, again.Candidates[i].Unfinished);
     }
     // The first candidate is the generator's own level for the seed.
     EXPECT_EQ(LevelJson::Serialize(first.Candidates[0].Level),
@@ -236,9 +281,9 @@ TEST(LevelCalibrationTest, TheSameSeedCalibratesToTheSameLevelWithItsVerdicts) {
     }
 }
 
-// Batches of three: one or two wins of the first three lie near an end of the range. On level 53,
-// seed 8's first candidate wins so (a second batch follows) and seed 3's none (no second batch).
-TEST(LevelCalibrationTest, TheCalibrationPlaysTheSecondBatchWhereTheFirstFellNearAnEnd) {
+// Batches of three: one or two wins of the first three lie inside the range. On level 53, seed
+// 8's first candidate wins so (a second batch follows) and seed 3's none (no second batch).
+TEST(LevelCalibrationTest, TheCalibrationPlaysTheSecondBatchWhereTheFirstFellInsideTheRange) {
     for (const std::uint32_t seed : {8u, 3u}) {
         sim::CalibrationRequest request = QuickPlan(53, seed);
         request.Matches = 3;
@@ -256,7 +301,8 @@ TEST(LevelCalibrationTest, TheCalibrationPlaysTheSecondBatchWhereTheFirstFellNea
             EXPECT_LE(candidate.Matches, 3);
         }
         // The measuring stopped where the rule says it is done.
-        EXPECT_FALSE(sim::NextMeasuringStep(candidate.Wins, candidate.Matches, 3).PlayOn);
+        EXPECT_FALSE(
+            sim::NextMeasuringStep(candidate.Wins, candidate.Matches, 3, candidate.Unfinished).PlayOn);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Text.h"
 #include "match/MatchFixture.h"
+#include "scenes/LostMatchSummary.h"
 #include "scenes/MatchSummaryView.h"
 
 #include <gtest/gtest.h>
@@ -46,19 +47,8 @@ std::pair<int, float> GraphState(const MatchSummaryView& view) {
 
 TEST(MatchSummaryViewTest, TheLostMatchIsDrawnInOnceAndThenStaysStill) {
     MatchFixture match;
-    match.AddLevel(MakeLevel(60, {{0.0f, 0.0f, Human, 0, {1, 2}},
-                                  {-2.0f, 1.5f, Computer, 50, {0}},
-                                  {2.0f, 1.5f, Computer, 50, {0}}}));
-    MatchFixture::Options options;
-    options.openLevel = 60;
-    options.unlocked = 60;
-    options.computerPlayers = true;
-    match.Start(options);
-    auto* view = match.engine->FindObjectOfType<MatchSummaryView>();
-    ASSERT_NE(view, nullptr);
-    match.Controller().PlayLevel();
-    ASSERT_TRUE(match.RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
-    ASSERT_TRUE(match.RunUntil([&] { return view->Shown() != nullptr; }, 10.0));
+    MatchSummaryView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayLostMatchToItsSummary(match, Computer, view));
     EXPECT_EQ(view->Shown()->root->name, "Fail Panel");
     EXPECT_EQ(view->_values[2]->text, "1"); // the one node lost
 

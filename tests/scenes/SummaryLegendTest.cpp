@@ -5,6 +5,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "match/MatchFixture.h"
+#include "scenes/LostMatchSummary.h"
 #include "scenes/MatchSummaryView.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,8 @@ float Right(const engine::RectTransform& rect) {
 TEST(SummaryLegendTest, EachSidesSwatchesStandBeforeItsLabel) {
     MatchFixture match;
     // Rivals of the second and fourth colour (the third is not in the level), far stronger.
-    match.AddLevel(MakeLevel(60, {{0.0f, 0.0f, Human, 0, {1, 2}},
-                                  {-2.0f, 1.5f, Computer, 50, {0}},
-                                  {2.0f, 1.5f, Computer + 2, 50, {0}}}));
-    MatchFixture::Options options;
-    options.openLevel = 60;
-    options.unlocked = 60;
-    options.computerPlayers = true;
-    match.Start(options);
-    auto* view = match.engine->FindObjectOfType<MatchSummaryView>();
-    ASSERT_NE(view, nullptr);
-    match.Controller().PlayLevel();
-    ASSERT_TRUE(match.RunUntil([&] { return match.Controller().GetGameState() == GameState::Ended; }));
-    ASSERT_TRUE(match.RunUntil([&] { return view->Shown() != nullptr; }, 10.0));
+    MatchSummaryView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayLostMatchToItsSummary(match, Computer + 2, view));
 
     const engine::RectTransform& you = *view->_swatches[0]->GetRectTransform();
     const engine::SceneObject* youLabel = match.engine->Find("You");
